@@ -1,0 +1,3 @@
+#include "main_loop.hpp"
+
+int main() { return gameMain(); }

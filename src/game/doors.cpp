@@ -1,0 +1,4 @@
+#include "doors.hpp"
+
+void makeDoors() {}
+void searchDoorPath(int, int, int) {}

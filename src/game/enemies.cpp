@@ -1,0 +1,6 @@
+#include "enemies.hpp"
+
+void moveEnemies() {}
+void drawEnemies() {}
+void checkEnemyContact() {}
+void putEnemyAtRest(Enemy&) {}

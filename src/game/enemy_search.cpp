@@ -1,0 +1,3 @@
+#include "enemy_search.hpp"
+
+void seekPlayer() {}

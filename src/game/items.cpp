@@ -1,0 +1,5 @@
+#include "items.hpp"
+
+void checkMemos() {}
+void checkWarp() {}
+void drawMemos() {}

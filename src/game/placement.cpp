@@ -1,0 +1,8 @@
+#include "placement.hpp"
+
+void placePlayer() {}
+void placeKey() {}
+void placeWarp() {}
+void placeBattery() {}
+void placeEnemies() {}
+void placeMemos() {}

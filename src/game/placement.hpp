@@ -1,0 +1,9 @@
+// Random placement of the player, the items and the enemies on a new floor.
+#pragma once
+
+void placePlayer();
+void placeKey();
+void placeWarp();
+void placeBattery();
+void placeEnemies();
+void placeMemos();

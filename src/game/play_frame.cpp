@@ -1,0 +1,3 @@
+#include "play_frame.hpp"
+
+void playFrame() {}

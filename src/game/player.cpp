@@ -1,0 +1,6 @@
+#include "player.hpp"
+
+void readPlayerInput() {}
+void stepPlayer() {}
+void drawPlayer() {}
+void endPlayerStep() {}

@@ -1,0 +1,14 @@
+// Shared test helpers: the game's data as at launch, and a headless kit session.
+#pragma once
+
+#include <gtest/gtest.h>
+
+// Zeroes every table, record, counter and handle of the game, as at launch.
+void clearGameData();
+
+// A test with a started headless kit (seed 1, no keys) and the game's data as at launch.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
