@@ -1,0 +1,33 @@
+// What the two backends share inside the kit: the log, the back buffer, the loaded pictures
+// and font, path lookup and the generator. The game never includes this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kitcore {
+
+// Log.txt in the working directory: deleted and started anew by openLog.
+void openLog();
+// Appends one line (printf-style) to Log.txt; does nothing before openLog.
+void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void closeLog();
+
+// The 640x480 back buffer, 0x00RRGGBB row by row.
+std::uint32_t* pixels();
+
+// Finds the 16-pixel gothic through fontconfig and opens it (logs which); false without a font (texts then draw nothing).
+bool startText();
+// Frees every picture, mask and the font; later calls with old handles do nothing.
+void releaseGraphics();
+
+// The file a game path names: '\' separates folders, each name matched without regard to ASCII case; empty when nothing matches.
+std::string resolvePath(const char* gamePath);
+
+// Seeds the generator of randomUpTo.
+void seedRandom(std::uint64_t seed);
+// Replaces randomUpTo's answers (n -> value); an empty function restores the generator.
+void setRandomOverride(std::function<int(int)> override);
+
+}  // namespace kitcore
