@@ -1,6 +1,154 @@
 #include "player.hpp"
 
-void readPlayerInput() {}
-void stepPlayer() {}
-void drawPlayer() {}
-void endPlayerStep() {}
+#include "directions.hpp"
+#include "game_data.hpp"
+#include "kit.hpp"
+
+namespace {
+
+inline constexpr int kStepFrames = 8;  // play frames of one step from cell to cell
+inline constexpr int kMiddle = 4;      // the middle cell of a side, where its door lies
+inline constexpr int kLastCell = kRoomSize - 1;
+
+struct ArrowKey {
+    int code;
+    int direction;
+};
+
+// The arrow keys in the order they are asked; the first one down is the only one handled.
+constexpr ArrowKey kArrowKeys[] = {
+    {kKeyLeft, DirLeft},
+    {kKeyRight, DirRight},
+    {kKeyUp, DirUp},
+    {kKeyDown, DirDown},
+};
+
+int firstArrowDown()
+{
+    for (const ArrowKey& key : kArrowKeys) {
+        if (isKeyDown(key.code) != 0) return key.direction;
+    }
+    return DirNone;
+}
+
+bool insideRoom(int col, int row) { return col >= 0 && col <= kLastCell && row >= 0 && row <= kLastCell; }
+
+// The room beside room on that side, or -1 where the floor's grid ends.
+int neighbourRoom(int room, int direction)
+{
+    switch (direction) {
+    case DirLeft: return room % 3 != 0 ? room - 1 : -1;
+    case DirRight: return room % 3 != 2 ? room + 1 : -1;
+    case DirUp: return room > 2 ? room - 3 : -1;
+    case DirDown: return room < 6 ? room + 3 : -1;
+    default: return -1;
+    }
+}
+
+// Whether the player stands on the line of that side's door: row 4 for a side wall, column 4 above and below.
+bool onDoorLine(int direction)
+{
+    return direction == DirLeft || direction == DirRight ? playerRow == kMiddle : playerCol == kMiddle;
+}
+
+// Puts the player into the next room, on the middle cell of the side it came in by.
+void passDoorway(int room, int direction)
+{
+    playerRoom = room;
+    playerCol = direction == DirLeft ? kLastCell : direction == DirRight ? 0 : kMiddle;
+    playerRow = direction == DirUp ? kLastCell : direction == DirDown ? 0 : kMiddle;
+}
+
+// The doorway pass from the edge of the room: a neighbour, the door line, then the door itself.
+void tryDoorway(int direction)
+{
+    int next = neighbourRoom(playerRoom, direction);
+    if (next < 0 || !onDoorLine(direction)) return;
+    if (doorMatrix[playerRoom][next] != 1) return;
+    passDoorway(next, direction);
+}
+
+void withdrawStep()
+{
+    playerDx = 0;
+    playerDy = 0;
+}
+
+void arrive()
+{
+    playerCol += playerDx;
+    playerRow += playerDy;
+    endPlayerStep();
+}
+
+// The sheet of a facing; the front sheet serves a facing not yet set.
+int sheetOf(int facing)
+{
+    switch (facing) {
+    case DirUp: return HeroBack;
+    case DirRight: return HeroRight;
+    case DirLeft: return HeroLeft;
+    default: return HeroFront;
+    }
+}
+
+// 0 standing, 1 to 3 the walking frames A, B and C, chosen by the frame counter.
+int walkPhase()
+{
+    int t = timeCount % 8;
+    if (t < 2 || playerMoving == 0) return 0;
+    return t / 2;
+}
+
+}  // namespace
+
+void readPlayerInput()
+{
+    if (playerMoving != 0) return;
+    int direction = firstArrowDown();
+    if (direction == DirNone) return;
+    playerFacing = direction;
+    playerDx = stepX(direction);
+    playerDy = stepY(direction);
+    int targetCol = playerCol + playerDx;
+    int targetRow = playerRow + playerDy;
+    if (insideRoom(targetCol, targetRow)) {
+        if (roomCells[playerRoom][targetCol][targetRow].kind != 0) withdrawStep();
+        return;
+    }
+    withdrawStep();
+    tryDoorway(direction);
+}
+
+void stepPlayer()
+{
+    if (playerMoving == 0) {
+        if (playerDx == 0 && playerDy == 0) return;
+        playerMoving = 1;
+        playerStepStart = timeCount;
+        return;
+    }
+    int elapsed = timeCount - playerStepStart;
+    playerOffsetX = playerDx * kCellPixels * elapsed / kStepFrames;
+    playerOffsetY = playerDy * kCellPixels * elapsed / kStepFrames;
+    if (timeCount == playerStepStart + kStepFrames) arrive();
+}
+
+void drawPlayer()
+{
+    int sheet = sheetOf(playerFacing);
+    int phase = walkPhase();
+    // The right sheet runs from right to left: it stands on its last frame.
+    int frame = sheet == HeroRight ? 3 - phase : phase;
+    int x = kCellPixels * playerCol + kRoomOrigin + playerOffsetX;
+    int y = kCellPixels * playerRow + kRoomOrigin + playerOffsetY;
+    drawPicture(x, y, heroSprites[sheet][frame], 1);
+}
+
+void endPlayerStep()
+{
+    playerMoving = 0;
+    withdrawStep();
+    playerOffsetX = 0;
+    playerOffsetY = 0;
+}

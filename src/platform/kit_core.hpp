@@ -30,4 +30,8 @@ void seedRandom(std::uint64_t seed);
 // Replaces randomUpTo's answers (n -> value); an empty function restores the generator.
 void setRandomOverride(std::function<int(int)> override);
 
+// Notes one load, sound or file call of the game (op names as headless::KitCall); the headless
+// backend records it for tests and the trace, the SDL backend ignores it.
+void recordCall(const char* op, const char* path, int mode);
+
 }  // namespace kitcore

@@ -1,0 +1,202 @@
+// The cost of one play frame (its rules and drawing, not the presentation) on the headless kit,
+// beside the cost of copying one 640x480 32-bit frame in the same process, and the memory a play
+// frame allocates once the first frames have filled the kit's caches. A scripted walk through
+// the generated data's floors:
+//   play_frame_bench [--data DIR] [--frames N] [--check]
+// --check makes the exit code 1 when a goal is missed: the median under 5 copies, no allocation.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game_data.hpp"
+#include "headless.hpp"
+#include "kit.hpp"
+#include "media.hpp"
+#include "new_game.hpp"
+#include "play_frame.hpp"
+#include "rooms.hpp"
+#include "states.hpp"
+
+// Every allocation through operator new is counted; the play frames are measured by the difference.
+namespace {
+std::atomic<long> allocationCount{0};
+
+void* allocate(std::size_t size)
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 30;
+
+struct Options {
+    std::string data = DARKMAZE_DATA_DIR;
+    int frames = 6000;
+    bool check = false;
+};
+
+Options readOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc) {
+            options.data = argv[++i];
+        } else if (arg == "--frames" && i + 1 < argc) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--check") {
+            options.check = true;
+        } else {
+            std::fprintf(stderr, "usage: play_frame_bench [--data DIR] [--frames N] [--check]\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+// Keeps the compiler from dropping a store it cannot see being read.
+void touch(void* memory) { asm volatile("" : : "r"(memory) : "memory"); }
+
+double nanosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+std::vector<double> timeFrameCopies(int count)
+{
+    std::vector<std::uint32_t> source(kScreenWidth * kScreenHeight, 0x00102030u);
+    std::vector<std::uint32_t> target(source.size());
+    std::vector<double> costs;
+    costs.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        source[static_cast<std::size_t>(i) % source.size()] = static_cast<std::uint32_t>(i);
+        Clock::time_point start = Clock::now();
+        std::memcpy(target.data(), source.data(), source.size() * sizeof(std::uint32_t));
+        touch(target.data());
+        costs.push_back(nanosecondsSince(start));
+    }
+    return costs;
+}
+
+// The walk: each arrow key in turn for 45 frames, Space now and then; the same on every run.
+void pressScriptedKeys(int frame)
+{
+    static constexpr int kArrows[] = {kKeyRight, kKeyDown, kKeyLeft, kKeyUp, kKeyDown, kKeyRight, kKeyUp, kKeyLeft};
+    headless::releaseAllKeys();
+    headless::setKeyDown(kArrows[(frame / 45) % 8], true);
+    headless::setKeyDown(kKeySpace, frame % 200 < 3);
+}
+
+// Starts the game as it starts at launch and sets up its first floor.
+void startGame()
+{
+    headless::setSeed(1);
+    ChangeWindowMode(1);
+    if (initKit() != 0) std::exit(1);
+    setDrawTarget(kBackBuffer);
+    initRoomCells();
+    loadImages();
+    loadSounds();
+    resetGame();
+    handleFloorSetup();
+}
+
+// Whatever the frame led to (a memo, a warp, the end of the run), play goes on, untimed.
+void returnToPlay()
+{
+    if (gameState == MemoTaken || gameState == FloorSetup) runStateHandler(gameState);
+    if (gameState != Playing) {
+        if (gameState == Cleared) floorIndex = 0;
+        handleFloorSetup();
+    }
+}
+
+struct FrameCosts {
+    std::vector<double> nanoseconds;
+    long allocations = 0;
+};
+
+// Plays frames first to first + count - 1 of the walk.
+FrameCosts timePlayFrames(int first, int count)
+{
+    FrameCosts costs;
+    costs.nanoseconds.reserve(static_cast<std::size_t>(count));
+    for (int frame = first; frame < first + count; ++frame) {
+        pressScriptedKeys(frame);
+        clearScreen();
+        long before = allocationCount.load(std::memory_order_relaxed);
+        Clock::time_point start = Clock::now();
+        playFrame();
+        costs.nanoseconds.push_back(nanosecondsSince(start));
+        costs.allocations += allocationCount.load(std::memory_order_relaxed) - before;
+        presentFrame();
+        returnToPlay();
+    }
+    return costs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = readOptions(argc, argv);
+    if (chdir(options.data.c_str()) != 0) {
+        std::fprintf(stderr, "play_frame_bench: no data folder at %s (build darkmaze-assets first)\n", options.data.c_str());
+        return 1;
+    }
+    startGame();
+    std::vector<double> copies = timeFrameCopies(options.frames);
+    // The first frames fill the kit's caches (the glyphs of the texts); they are counted apart.
+    FrameCosts warmUp = timePlayFrames(0, kWarmUpFrames);
+    FrameCosts play = timePlayFrames(kWarmUpFrames, options.frames);
+    endKit();
+
+    double copyMedian = percentile(copies, 0.5);
+    double playMedian = percentile(play.nanoseconds, 0.5);
+    double ratio = playMedian / copyMedian;
+    std::printf("frames measured:             %d\n", options.frames);
+    std::printf("frame copy (640x480x32) ns:  median %.0f  p99 %.0f\n", copyMedian, percentile(copies, 0.99));
+    std::printf("play frame ns:               median %.0f  p99 %.0f\n", playMedian,
+                percentile(play.nanoseconds, 0.99));
+    std::printf("play frame / frame copy:     %.2f (goal under 5)\n", ratio);
+    std::printf("allocations in the first %d play frames: %ld\n", kWarmUpFrames, warmUp.allocations);
+    std::printf("allocations in measured play frames:  %ld (goal 0)\n", play.allocations);
+    bool met = ratio < 5.0 && play.allocations == 0;
+    std::printf("%s\n", met ? "goals met" : "goals missed");
+    return options.check && !met ? 1 : 0;
+}

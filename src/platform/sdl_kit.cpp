@@ -1,0 +1,266 @@
+// The SDL backend: the game's window, the presentation of the back buffer at a steady 60 a
+// second, window messages, the keyboard, start and stop.
+#include <SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit.hpp"
+#include "kit_core.hpp"
+#include "sdl_pace.hpp"
+#include "sdl_sound.hpp"
+#include "single_instance.hpp"
+
+namespace {
+
+bool running = false;
+bool closed = false;
+bool sdlStarted = false;
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* screen = nullptr;
+long long presentations = 0;
+
+volatile std::sig_atomic_t stopAsked = 0;
+struct sigaction previousInt {};
+struct sigaction previousTerm {};
+
+void onStopSignal(int) { stopAsked = 1; }
+
+// SIGINT and SIGTERM close the window, so the game ends through its normal exit.
+void catchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousInt);
+    sigaction(SIGTERM, &action, &previousTerm);
+}
+
+void restoreStopSignals()
+{
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGTERM, &previousTerm, nullptr);
+}
+
+// The game's reason to stop, on stderr and in Log.txt.
+void reportFailure(const char* what, const char* detail)
+{
+    std::fprintf(stderr, "darkmaze: %s: %s\n", what, detail);
+    kitcore::logLine("%s: %s", what, detail);
+}
+
+// Vsync only where the display really runs at 60 Hz; elsewhere the deadline clock sets the pace.
+bool displayRunsAt60Hz()
+{
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == 60;
+}
+
+bool openWindow()
+{
+    window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                              kScreenHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return false;
+    bool vsync = displayRunsAt60Hz();
+    renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (renderer == nullptr) return false;
+    screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                               kScreenHeight);
+    if (screen == nullptr) return false;
+    SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    kitcore::logLine("video driver: %s, renderer: %s, %s", SDL_GetCurrentVideoDriver(), info.name,
+                     vsync ? "vsync at 60 Hz" : "paced by the clock");
+    sdl_pace::start(vsync);
+    return true;
+}
+
+void closeWindow()
+{
+    if (screen != nullptr) SDL_DestroyTexture(screen);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    screen = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+}
+
+std::uint64_t millisecondsNow()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+// A second copy leaves the running one's Log.txt whole: it only adds its line at the end.
+void reportAlreadyRunning()
+{
+    std::fprintf(stderr, "darkmaze is already running\n");
+    if (std::FILE* log = std::fopen("Log.txt", "a")) {
+        std::fprintf(log, "darkmaze is already running\n");
+        std::fclose(log);
+    }
+}
+
+// Without a display SDL falls back to drivers that show nothing; unless asked for by
+// SDL_VIDEODRIVER, that is no window for a player.
+bool showsNothing(const char* driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0') return false;
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool startSdl()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    sdlStarted = true;
+    if (showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("no display found");
+        return false;
+    }
+    return openWindow();
+}
+
+void shutDown()
+{
+    if (running && screen != nullptr) {
+        kitcore::logLine("presented %lld frames in %.1f s", presentations, sdl_pace::secondsSinceStart());
+    }
+    sdl_sound::end();
+    kitcore::releaseGraphics();
+    closeWindow();
+    if (sdlStarted) SDL_Quit();
+    sdlStarted = false;
+    if (running) {
+        restoreStopSignals();
+        kitcore::logLine("shut down");
+    }
+    running = false;
+    kitcore::closeLog();
+    single_instance::release();
+}
+
+bool isActive()
+{
+    Uint32 flags = SDL_GetWindowFlags(window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
+}
+
+void handle(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) closed = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+}
+
+void pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event);
+    if (stopAsked != 0) closed = true;
+}
+
+// While the window is inactive the game stands still here; a signal is noticed within 100 ms.
+void waitWhileInactive()
+{
+    SDL_Event event;
+    while (!closed && !isActive()) {
+        if (SDL_WaitEventTimeout(&event, 100) != 0) handle(event);
+        pumpEvents();
+    }
+}
+
+SDL_Scancode scancodeOf(int keyCode)
+{
+    switch (keyCode) {
+    case kKeyEscape: return SDL_SCANCODE_ESCAPE;
+    case kKeyG: return SDL_SCANCODE_G;
+    case kKeyZ: return SDL_SCANCODE_Z;
+    case kKeySpace: return SDL_SCANCODE_SPACE;
+    case kKeyUp: return SDL_SCANCODE_UP;
+    case kKeyLeft: return SDL_SCANCODE_LEFT;
+    case kKeyRight: return SDL_SCANCODE_RIGHT;
+    case kKeyDown: return SDL_SCANCODE_DOWN;
+    default: return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+}  // namespace
+
+namespace kitcore {
+
+// Only the headless backend keeps a list of calls.
+void recordCall(const char*, const char*, int) {}
+
+}  // namespace kitcore
+
+int initKit()
+{
+    if (running) return 0;
+    if (single_instance::claim() == single_instance::Claim::HeldByAnother) {
+        reportAlreadyRunning();
+        return -1;
+    }
+    kitcore::openLog();
+    stopAsked = 0;
+    closed = false;
+    presentations = 0;
+    catchStopSignals();  // from the start: a signal while starting still ends the game cleanly
+    running = true;
+    if (!startSdl()) {
+        reportFailure("cannot open a window", SDL_GetError());
+        shutDown();
+        return -1;
+    }
+    kitcore::seedRandom(millisecondsNow());
+    kitcore::startText();
+    sdl_sound::start();
+    return 0;
+}
+
+int endKit()
+{
+    shutDown();
+    return 0;
+}
+
+int presentFrame()
+{
+    if (!running || closed || stopAsked != 0) return -1;
+    SDL_UpdateTexture(screen, nullptr, kitcore::pixels(), kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_RenderCopy(renderer, screen, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    ++presentations;
+    sdl_pace::waitForDeadline();
+    return 0;
+}
+
+int processMessages()
+{
+    if (!running) return -1;
+    pumpEvents();
+    waitWhileInactive();
+    return closed ? -1 : 0;
+}
+
+int isKeyDown(int keyCode)
+{
+    SDL_Scancode scancode = scancodeOf(keyCode);
+    if (!running || scancode == SDL_SCANCODE_UNKNOWN) return 0;
+    return SDL_GetKeyboardState(nullptr)[scancode] != 0 ? 1 : 0;
+}
+
+void stopWithError(const char* message)
+{
+    const char* text = message != nullptr ? message : "";
+    std::fprintf(stderr, "darkmaze: %s\n", text);
+    kitcore::logLine("%s", text);
+    endKit();
+    std::exit(1);
+}

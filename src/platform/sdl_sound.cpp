@@ -1,0 +1,249 @@
+// Sounds through SDL_mixer. Every file is decoded by our own Ogg decoder (the same as the headless
+// backend's, so both refuse the same files) and converted once to the device's format. Each
+// playback buffer of a sound is a mixer channel of its own.
+//
+// Loading checks the file's headers at once (a missing, empty or foreign file fails there) and
+// decodes the rest on a thread of its own, so long music does not hold up the start. A sound asked
+// to play before its decoding is done waits for it and still sounds from its start. A file whose
+// data turn out broken only then acts from that moment like a failed load (silent, never playing),
+// and Log.txt names it.
+//
+// Without an audio device the game plays silent: loads still decode the file to learn its length,
+// and a sound then counts as sounding for that length of real time (a looped one until stopped),
+// so the game asks and answers as it would with a sound card.
+#include "sdl_sound.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit.hpp"
+#include "kit_core.hpp"
+#include "sound_decode.hpp"
+#include "sound_slots.hpp"
+
+namespace {
+
+struct DeviceFormat {
+    bool open = false;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+};
+
+// What a decoding thread makes of a file.
+struct Prepared {
+    std::string error;
+    std::int64_t lengthMs = 0;
+    std::vector<Uint8> samples;  // in the device's format; empty without a device
+};
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+
+struct SilentPlayback {
+    bool looped = false;
+    std::uint64_t endsAt = 0;  // milliseconds; 0 when not sounding
+};
+
+struct Sound {
+    std::string path;
+    std::future<Prepared> pending;  // until the decoding has been collected
+    bool usable = false;
+    Prepared ready;
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;  // plays ready.samples
+    kitsound::BufferTurn turn;
+    std::vector<int> channels;           // with a device
+    std::vector<SilentPlayback> silent;  // without one
+};
+
+DeviceFormat device;
+int channelsInUse = 0;
+std::vector<Sound> sounds;  // handle h is sounds[h - 1]
+
+// Converts decoded samples to the device's format; the empty string on success.
+std::string convert(const kitsound::DecodedSound& decoded, const DeviceFormat& to, std::vector<Uint8>& out)
+{
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(decoded.channels), static_cast<int>(decoded.rate),
+                          to.format, static_cast<Uint8>(to.channels), to.rate) < 0) {
+        return SDL_GetError();
+    }
+    cvt.len = static_cast<int>(decoded.pcm.size() * sizeof(std::int16_t));
+    out.assign(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult), 0);
+    std::memcpy(out.data(), decoded.pcm.data(), static_cast<std::size_t>(cvt.len));
+    cvt.buf = out.data();
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) < 0) return SDL_GetError();
+    out.resize(static_cast<std::size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+    return {};
+}
+
+// Runs on a decoding thread: touches nothing shared.
+Prepared prepare(const std::string& file, DeviceFormat to)
+{
+    Prepared prepared;
+    kitsound::DecodedSound decoded;
+    prepared.error = kitsound::decodeOgg(file, to.open, decoded);
+    if (!prepared.error.empty()) return prepared;
+    prepared.lengthMs = decoded.frames * 1000 / decoded.rate;
+    if (to.open) prepared.error = convert(decoded, to, prepared.samples);
+    return prepared;
+}
+
+// Gives a sound its mixer channels, growing the mixer as sounds come.
+void reserveChannels(Sound& sound)
+{
+    for (int i = 0; i < sound.turn.count; ++i) sound.channels.push_back(channelsInUse++);
+    if (Mix_AllocateChannels(-1) < channelsInUse) Mix_AllocateChannels(channelsInUse);
+}
+
+void makeUsable(Sound& sound)
+{
+    if (device.open && !sound.ready.samples.empty()) {
+        auto length = static_cast<Uint32>(sound.ready.samples.size());
+        sound.chunk.reset(Mix_QuickLoad_RAW(sound.ready.samples.data(), length));
+        if (!sound.chunk) sound.ready.error = Mix_GetError();
+    }
+    if (!sound.ready.error.empty()) {
+        kitcore::logLine("failed to load %s: %s", sound.path.c_str(), sound.ready.error.c_str());
+        return;
+    }
+    if (device.open) reserveChannels(sound);
+    sound.silent.resize(device.open ? 0 : static_cast<std::size_t>(sound.turn.count));
+    sound.usable = true;
+}
+
+// Takes over the decoded sound, waiting for it when wait is set; false while it is not there.
+bool collect(Sound& sound, bool wait)
+{
+    if (!sound.pending.valid()) return true;
+    if (!wait && sound.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    sound.ready = sound.pending.get();
+    makeUsable(sound);
+    return true;
+}
+
+Sound* soundOf(int handle)
+{
+    if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
+    return &sounds[static_cast<std::size_t>(handle - 1)];
+}
+
+// The sound when it can be played now (waiting for its decoding when wait is set), else nothing.
+Sound* usableSound(int handle, bool wait)
+{
+    Sound* sound = soundOf(handle);
+    return sound != nullptr && collect(*sound, wait) && sound->usable ? sound : nullptr;
+}
+
+int playOnDevice(Sound& sound, int mode)
+{
+    int channel = sound.channels[static_cast<std::size_t>(sound.turn.take())];
+    if (!sound.chunk) return 0;  // no samples: nothing to hear
+    return Mix_PlayChannel(channel, sound.chunk.get(), mode == kPlayLoop ? -1 : 0) == channel ? 0 : -1;
+}
+
+int playSilent(Sound& sound, int mode)
+{
+    SilentPlayback& playback = sound.silent[static_cast<std::size_t>(sound.turn.take())];
+    playback = {mode == kPlayLoop, SDL_GetTicks64() + static_cast<std::uint64_t>(sound.ready.lengthMs)};
+    if (sound.ready.lengthMs == 0) playback = {};
+    return 0;
+}
+
+}  // namespace
+
+namespace sdl_sound {
+
+void start()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        kitcore::logLine("no audio device (%s): playing silent", SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        kitcore::logLine("cannot open the audio device (%s): playing silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_QuerySpec(&device.rate, &device.format, &device.channels);
+    device.open = true;
+    kitcore::logLine("audio driver: %s, %d Hz, %d channels", SDL_GetCurrentAudioDriver(), device.rate,
+                     device.channels);
+}
+
+void end()
+{
+    if (device.open) Mix_HaltChannel(-1);
+    for (Sound& sound : sounds) collect(sound, true);
+    sounds.clear();
+    channelsInUse = 0;
+    if (device.open) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    device = DeviceFormat{};
+}
+
+}  // namespace sdl_sound
+
+int loadSound(const char* path, int buffers, int /*option*/)
+{
+    if (path == nullptr) return -1;
+    kitcore::recordCall("loadSound", path, 0);
+    std::string file = kitcore::resolvePath(path);
+    std::string error = file.empty() ? "no such file" : kitsound::checkOgg(file);
+    if (!error.empty()) {
+        kitcore::logLine("failed to load %s: %s", path, error.c_str());
+        return -1;
+    }
+    Sound sound;
+    sound.path = path;
+    sound.turn = {kitsound::bufferCount(buffers), 0};
+    sound.pending = std::async(std::launch::async, prepare, file, device);
+    sounds.push_back(std::move(sound));
+    return static_cast<int>(sounds.size());
+}
+
+// Always from the start: the game never resumes a stopped sound.
+int playSound(int handle, int mode, int /*fromStart*/)
+{
+    Sound* sound = usableSound(handle, true);
+    if (sound == nullptr || !kitsound::isPlayMode(mode)) return -1;
+    kitcore::recordCall("play", sound->path.c_str(), mode);
+    return device.open ? playOnDevice(*sound, mode) : playSilent(*sound, mode);
+}
+
+// A sound still being decoded has never played, so there is nothing to stop.
+int stopSound(int handle)
+{
+    if (soundOf(handle) == nullptr) return -1;
+    Sound* sound = usableSound(handle, false);
+    if (sound == nullptr) return 0;
+    kitcore::recordCall("stop", sound->path.c_str(), 0);
+    for (int channel : sound->channels) Mix_HaltChannel(channel);
+    for (SilentPlayback& playback : sound->silent) playback = {};
+    return 0;
+}
+
+int isSoundPlaying(int handle)
+{
+    const Sound* sound = usableSound(handle, false);
+    if (sound == nullptr) return 0;
+    for (int channel : sound->channels) {
+        if (Mix_Playing(channel) != 0) return 1;
+    }
+    std::uint64_t now = SDL_GetTicks64();
+    for (const SilentPlayback& playback : sound->silent) {
+        if (playback.endsAt != 0 && (playback.looped || now < playback.endsAt)) return 1;
+    }
+    return 0;
+}

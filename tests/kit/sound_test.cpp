@@ -1,0 +1,287 @@
+// Sounds of the headless kit: lengths on the simulated clock, the three playback buffers of a
+// sound, looping and stopping, failed loads, and the calls the trace sees.
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "kit_folder.hpp"
+
+namespace {
+
+// Writes one Ogg page to out.
+void writePage(std::FILE* out, const ogg_page& page)
+{
+    std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), out);
+    std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), out);
+}
+
+// Encodes and writes every packet the encoder has ready; true once the last page is out.
+bool drainEncoder(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream, std::FILE* out)
+{
+    bool ended = false;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        ogg_packet packet;
+        while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+            ogg_stream_packetin(&stream, &packet);
+            ogg_page page;
+            while (ogg_stream_pageout(&stream, &page) != 0) {
+                writePage(out, page);
+                ended = ended || ogg_page_eos(&page) != 0;
+            }
+        }
+    }
+    return ended;
+}
+
+// A quiet 440 Hz tone of exactly `frames` samples per channel, as an Ogg Vorbis file.
+void writeTone(const std::string& path, long rate, int channels, long frames)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.1f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_packet headers[3];
+    vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
+    for (ogg_packet& header : headers) ogg_stream_packetin(&stream, &header);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) writePage(out, page);
+
+    long written = 0;
+    bool ended = false;
+    while (!ended) {
+        long count = std::min(1024L, frames - written);
+        if (count > 0) {
+            float** planes = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+            for (long i = 0; i < count; ++i) {
+                double t = static_cast<double>(written + i) / static_cast<double>(rate);
+                for (int c = 0; c < channels; ++c) planes[c][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 440 * t));
+            }
+            written += count;
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(std::max(count, 0L)));
+        ended = drainEncoder(dsp, block, stream, out);
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    std::fclose(out);
+}
+
+class SoundTest : public KitFolderTest {
+protected:
+    // Loads a one-second tone from "Music\\<name>" with the game's three buffers.
+    int loadOneSecond(const std::string& name = "tone.ogg")
+    {
+        std::string gamePath = "Music\\" + name;
+        writeTone(diskPath(gamePath), 44100, 1, 44100);
+        return loadSound(gamePath.c_str(), 3, -1);
+    }
+
+    static void present(int times)
+    {
+        for (int i = 0; i < times; ++i) ASSERT_EQ(presentFrame(), 0);
+    }
+
+    // Presentations until the sound falls silent (at most `limit`).
+    static int presentationsUntilSilent(int handle, int limit = 1000)
+    {
+        int count = 0;
+        while (isSoundPlaying(handle) == 1 && count < limit) {
+            presentFrame();
+            ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(SoundTest, APlayedOnceSoundSoundsForItsDecodedLength)
+{
+    struct Case { long rate; int channels; long frames; int presentations; };
+    const Case cases[] = {
+        {44100, 1, 44100, 60},  // one second
+        {22050, 2, 11025, 30},  // half a second, stereo, another rate
+        {44100, 1, 44101, 61},  // a sample more than a second still sounds in the 61st
+        {48000, 1, 800, 1},     // exactly one presentation
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        writeTone(diskPath("Music\\len.ogg"), c.rate, c.channels, c.frames);
+        int handle = loadSound("Music\\len.ogg", 3, -1);
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(isSoundPlaying(handle), 0) << "a loaded sound is silent until played";
+        ASSERT_EQ(playSound(handle, kPlayOnce, 1), 0);
+        EXPECT_EQ(presentationsUntilSilent(handle), c.presentations);
+    }
+}
+
+TEST_F(SoundTest, ALoopedSoundSoundsUntilStopped)
+{
+    int handle = loadOneSecond();
+    ASSERT_EQ(playSound(handle, kPlayLoop, 1), 0);
+    present(600);
+    EXPECT_EQ(isSoundPlaying(handle), 1);
+    EXPECT_EQ(stopSound(handle), 0);
+    EXPECT_EQ(isSoundPlaying(handle), 0);
+}
+
+TEST_F(SoundTest, StopSilencesEveryBuffer)
+{
+    int handle = loadOneSecond();
+    playSound(handle, kPlayOnce, 1);
+    present(10);
+    playSound(handle, kPlayLoop, 1);
+    playSound(handle, kPlayOnce, 1);
+    stopSound(handle);
+    EXPECT_EQ(isSoundPlaying(handle), 0);
+    present(1);
+    EXPECT_EQ(isSoundPlaying(handle), 0);
+}
+
+// A loop on the first buffer survives two more plays, which take the second and third buffers.
+TEST_F(SoundTest, PlayingWhileSoundingTakesTheNextBuffer)
+{
+    int handle = loadOneSecond();
+    playSound(handle, kPlayLoop, 1);
+    playSound(handle, kPlayOnce, 1);
+    playSound(handle, kPlayOnce, 1);
+    present(300);
+    EXPECT_EQ(isSoundPlaying(handle), 1);
+}
+
+// The fourth play takes the first buffer again: the loop on it is replaced by a single play.
+TEST_F(SoundTest, TheFourthPlayRestartsTheFirstBuffer)
+{
+    int handle = loadOneSecond();
+    playSound(handle, kPlayLoop, 1);
+    playSound(handle, kPlayOnce, 1);
+    playSound(handle, kPlayOnce, 1);
+    playSound(handle, kPlayOnce, 1);
+    EXPECT_EQ(presentationsUntilSilent(handle), 60);
+}
+
+// Plays 10 presentations apart: the fourth restarts the first buffer from its start, so the sound
+// lasts until 60 presentations after the fourth play, not after the third.
+TEST_F(SoundTest, ARestartedBufferSoundsFromItsStart)
+{
+    int handle = loadOneSecond();
+    for (int play = 0; play < 4; ++play) {
+        playSound(handle, kPlayOnce, 1);
+        present(10);
+    }
+    EXPECT_EQ(presentationsUntilSilent(handle), 50);
+}
+
+TEST_F(SoundTest, ASoundCanBePlayedAgainAfterItEnded)
+{
+    int handle = loadOneSecond();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        playSound(handle, kPlayOnce, 1);
+        EXPECT_EQ(presentationsUntilSilent(handle), 60);
+    }
+}
+
+TEST_F(SoundTest, SoundsAreFoundWithoutRegardToCaseAndKeepTheirBuffersApart)
+{
+    writeTone(diskPath("Music\\Tone.ogg"), 44100, 1, 44100);
+    int first = loadSound("music\\TONE.ogg", 3, -1);
+    int second = loadOneSecond("other.ogg");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(first, second);
+    playSound(first, kPlayLoop, 1);
+    EXPECT_EQ(isSoundPlaying(second), 0);
+    playSound(second, kPlayOnce, 1);
+    stopSound(first);
+    EXPECT_EQ(isSoundPlaying(first), 0);
+    EXPECT_EQ(isSoundPlaying(second), 1);
+}
+
+TEST_F(SoundTest, ABadFileFailsIsLoggedAndItsHandleDoesNothing)
+{
+    writeTone(diskPath("Music\\good.ogg"), 44100, 1, 44100);
+    std::vector<std::uint8_t> good = readBytes("Music\\good.ogg");
+    std::vector<std::uint8_t> headerOnly(good.begin(), good.begin() + 40);
+    std::vector<std::uint8_t> noise(4000);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    std::vector<std::uint8_t> notOgg = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+
+    struct Case { const char* path; const std::vector<std::uint8_t>* bytes; };
+    const Case cases[] = {{"Music\\missing.ogg", nullptr}, {"Music\\empty.ogg", nullptr},
+                          {"Music\\cut.ogg", &headerOnly}, {"Music\\noise.ogg", &noise},
+                          {"Music\\wave.ogg", &notOgg}};
+    writeBytes("Music\\empty.ogg", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.bytes != nullptr) writeBytes(c.path, *c.bytes);
+        int handle = loadSound(c.path, 3, -1);
+        EXPECT_EQ(handle, -1);
+        EXPECT_NE(logText().find(std::string("failed to load ") + c.path), std::string::npos) << logText();
+        EXPECT_EQ(playSound(handle, kPlayLoop, 1), -1);
+        EXPECT_EQ(isSoundPlaying(handle), 0);
+        EXPECT_EQ(stopSound(handle), -1);
+    }
+}
+
+TEST_F(SoundTest, HandlesThatNameNoSoundDoNothing)
+{
+    int handle = loadOneSecond();
+    for (int bad : {0, -1, handle + 1, 1000}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(playSound(bad, kPlayOnce, 1), -1);
+        EXPECT_EQ(isSoundPlaying(bad), 0);
+        EXPECT_EQ(stopSound(bad), -1);
+    }
+    EXPECT_EQ(playSound(handle, 2, 1), -1) << "only once (1) and loop (3) are play modes";
+    EXPECT_EQ(isSoundPlaying(handle), 0);
+}
+
+TEST_F(SoundTest, ShuttingDownForgetsSoundsAndTheirPlaying)
+{
+    int handle = loadOneSecond();
+    playSound(handle, kPlayLoop, 1);
+    endKit();
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_EQ(isSoundPlaying(handle), 0);
+    EXPECT_EQ(playSound(handle, kPlayOnce, 1), -1);
+    EXPECT_EQ(loadOneSecond(), 1) << "handles start again from 1";
+}
+
+TEST_F(SoundTest, LoadsPlaysAndStopsAreRecordedWithTheLoadPath)
+{
+    int handle = loadOneSecond();
+    loadSound("Music\\missing.ogg", 3, -1);
+    playSound(handle, kPlayOnce, 1);
+    playSound(handle, kPlayLoop, 1);
+    stopSound(handle);
+    playSound(-1, kPlayOnce, 1);
+    std::vector<headless::KitCall> calls = headless::takeCalls();
+    ASSERT_EQ(calls.size(), 5u);
+    const headless::KitCall expected[] = {{"loadSound", "Music\\tone.ogg", 0}, {"loadSound", "Music\\missing.ogg", 0},
+                                          {"play", "Music\\tone.ogg", kPlayOnce}, {"play", "Music\\tone.ogg", kPlayLoop},
+                                          {"stop", "Music\\tone.ogg", 0}};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].op, expected[i].op);
+        EXPECT_EQ(calls[i].path, expected[i].path);
+        EXPECT_EQ(calls[i].mode, expected[i].mode);
+    }
+}
+
+}  // namespace
