@@ -37,7 +37,7 @@ void turnAtRandom(Enemy& enemy)
 }
 
 // Tries headings until the cell ahead is free and sets the step towards it. An enemy with a free
-// neighbour tries until it finds one; one walled in on all four sides gives up after a few tries
+// neighbour tries until it finds one; one walled in on all four sides gives up after eight tries
 // and stays at rest this frame.
 void wander(Enemy& enemy)
 {

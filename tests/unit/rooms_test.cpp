@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::string name = "darkmaze-rooms-"s + std::to_string(getpid()) +
+        std::string name = "darkmaze-rooms-"s + std::to_string(getpid()) + "-" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';

@@ -399,6 +399,7 @@ TEST_F(WindowTest, ASecondCopySaysSoAndFailsWhileTheFirstPlaysOn)
     game_ = startGame();
     unsigned long window = findWindow();
     ASSERT_NE(window, 0u);
+    ASSERT_TRUE(showsTitle(waitForScreen(window, showsTitle)));  // the first copy's start is logged
     pid_t second = startGame("second.txt");
     std::optional<int> code = waitForExit(second, 10s);
     ASSERT_TRUE(code.has_value());
