@@ -3,12 +3,12 @@
 // frame allocates once the first frames have filled the kit's caches. A scripted walk through
 // the generated data's floors:
 //   play_frame_bench [--data DIR] [--frames N] [--check]
-// --check makes the exit code 1 when a goal is missed: the median under 5 copies, no allocation.
+// --check makes the exit code 1 when a goal is missed: the median under 5 copies, the 99th
+// percentile under 10, no allocation.
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.hpp"
 #include "game_data.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
@@ -53,7 +54,9 @@ void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::nanosecondsSince;
+using bench::percentile;
 
 constexpr int kWarmUpFrames = 30;
 
@@ -84,18 +87,6 @@ Options readOptions(int argc, char** argv)
 
 // Keeps the compiler from dropping a store it cannot see being read.
 void touch(void* memory) { asm volatile("" : : "r"(memory) : "memory"); }
-
-double nanosecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
-}
 
 std::vector<double> timeFrameCopies(int count)
 {
@@ -188,15 +179,19 @@ int main(int argc, char** argv)
 
     double copyMedian = percentile(copies, 0.5);
     double playMedian = percentile(play.nanoseconds, 0.5);
-    double ratio = playMedian / copyMedian;
-    std::printf("frames measured:             %d\n", options.frames);
-    std::printf("frame copy (640x480x32) ns:  median %.0f  p99 %.0f\n", copyMedian, percentile(copies, 0.99));
-    std::printf("play frame ns:               median %.0f  p99 %.0f\n", playMedian,
-                percentile(play.nanoseconds, 0.99));
-    std::printf("play frame / frame copy:     %.2f (goal under 5)\n", ratio);
-    std::printf("allocations in the first %d play frames: %ld\n", kWarmUpFrames, warmUp.allocations);
-    std::printf("allocations in measured play frames:  %ld (goal 0)\n", play.allocations);
-    bool met = ratio < 5.0 && play.allocations == 0;
-    std::printf("%s\n", met ? "goals met" : "goals missed");
+    double playP99 = percentile(play.nanoseconds, 0.99);
+    const char* copy = "a 640x480x32 frame copy";
+    std::printf("play frames measured: %d; allocations in the first %d frames (filling caches): %ld\n", options.frames,
+                kWarmUpFrames, warmUp.allocations);
+    bench::Figure median{"play frame, median", playMedian / 1000, "us", copy, copyMedian / 1000, "under 5x the floor",
+                         playMedian < 5 * copyMedian};
+    bench::Figure p99{"play frame, 99th percentile", playP99 / 1000, "us", copy, copyMedian / 1000,
+                      "under 10x the floor", playP99 < 10 * copyMedian};
+    bench::Figure allocations{"allocations in the play frames", static_cast<double>(play.allocations), "",
+                              "none", 0, "0", play.allocations == 0};
+    bench::print(median);
+    bench::print(p99);
+    bench::print(allocations);
+    bool met = median.met && p99.met && allocations.met;
     return options.check && !met ? 1 : 0;
 }

@@ -1,9 +1,11 @@
-// Sounds without an audio device: each file is decoded for real at load, so a broken file fails
-// as it would with a sound card, and then sounds for its decoded length on a clock that moves
-// 1/60 s with every presentation. A sound with no samples never sounds.
+// Sounds without an audio device: each file's headers are read at load, so a file a sound card
+// would refuse fails here too, and its length is the sample count its stream states (what a
+// decoder hands out), so nothing is decoded. A played sound then sounds for that length on a
+// clock that moves 1/60 s with every presentation. A sound with no samples never sounds.
 #include "headless_sound.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,7 @@ struct Playback {
 
 struct Sound {
     std::string path;  // the game's path, for the call list
-    std::int64_t frames = 0;
-    long rate = 1;
+    std::int64_t lasting = 0;  // presentations a single play sounds
     kitsound::BufferTurn turn;
     std::vector<Playback> playbacks;
 };
@@ -39,12 +40,22 @@ Sound* soundOf(int handle)
     return &sounds[static_cast<std::size_t>(handle - 1)];
 }
 
+// The fewest presentations n with n * rate >= frames * 60: a play still sounds in a presentation
+// that begins before its last sample has played. Lengths beyond any real file saturate.
+std::int64_t presentationsLasting(std::int64_t frames, long rate)
+{
+    std::int64_t seconds = frames / rate;
+    if (seconds > std::numeric_limits<std::int64_t>::max() / (2 * kPresentationsPerSecond)) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    std::int64_t rest = frames % rate;
+    return seconds * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
+}
+
 bool sounding(const Sound& sound, const Playback& playback)
 {
-    if (!playback.started || sound.frames == 0) return false;
-    if (playback.looped) return true;
-    // Still sounding while the samples played so far are fewer than the sound has.
-    return (now - playback.startedAt) * sound.rate < sound.frames * kPresentationsPerSecond;
+    if (!playback.started || sound.lasting == 0) return false;
+    return playback.looped || now - playback.startedAt < sound.lasting;
 }
 
 }  // namespace
@@ -70,13 +81,13 @@ int loadSound(const char* path, int buffers, int /*option*/)
         kitcore::logLine("failed to load %s: no such file", path);
         return -1;
     }
-    kitsound::DecodedSound decoded;
-    std::string error = kitsound::decodeOgg(file, false, decoded);
+    kitsound::DecodedSound measured;
+    std::string error = kitsound::measureOgg(file, measured);
     if (!error.empty()) {
         kitcore::logLine("failed to load %s: %s", path, error.c_str());
         return -1;
     }
-    Sound sound{path, decoded.frames, decoded.rate, {kitsound::bufferCount(buffers), 0}, {}};
+    Sound sound{path, presentationsLasting(measured.frames, measured.rate), {kitsound::bufferCount(buffers), 0}, {}};
     sound.playbacks.resize(static_cast<std::size_t>(sound.turn.count));
     sounds.push_back(std::move(sound));
     return static_cast<int>(sounds.size());

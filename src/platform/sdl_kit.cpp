@@ -30,11 +30,13 @@ struct sigaction previousTerm {};
 
 void onStopSignal(int) { stopAsked = 1; }
 
-// SIGINT and SIGTERM close the window, so the game ends through its normal exit.
+// SIGINT and SIGTERM close the window, so the game ends through its normal exit; a second one
+// ends the process at once, should that exit hang.
 void catchStopSignals()
 {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previousInt);
     sigaction(SIGTERM, &action, &previousTerm);

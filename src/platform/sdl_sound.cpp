@@ -16,9 +16,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -69,21 +69,32 @@ DeviceFormat device;
 int channelsInUse = 0;
 std::vector<Sound> sounds;  // handle h is sounds[h - 1]
 
-// Converts decoded samples to the device's format; the empty string on success.
+// Moves what the stream has converted so far to the end of out; false on failure.
+bool drain(SDL_AudioStream* stream, std::vector<Uint8>& out)
+{
+    int ready = SDL_AudioStreamAvailable(stream);
+    std::size_t old = out.size();
+    out.resize(old + static_cast<std::size_t>(ready));
+    return SDL_AudioStreamGet(stream, out.data() + old, ready) == ready;
+}
+
+// Converts decoded samples to the device's format a piece at a time; the empty string on success.
 std::string convert(const kitsound::DecodedSound& decoded, const DeviceFormat& to, std::vector<Uint8>& out)
 {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(decoded.channels), static_cast<int>(decoded.rate),
-                          to.format, static_cast<Uint8>(to.channels), to.rate) < 0) {
-        return SDL_GetError();
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(decoded.channels),
+                                                 static_cast<int>(decoded.rate), to.format,
+                                                 static_cast<Uint8>(to.channels), to.rate);
+    if (stream == nullptr) return SDL_GetError();
+    constexpr std::size_t kPiece = 1 << 16;  // samples
+    bool fine = true;
+    for (std::size_t first = 0; fine && first < decoded.pcm.size(); first += kPiece) {
+        auto bytes = static_cast<int>(std::min(kPiece, decoded.pcm.size() - first) * sizeof(std::int16_t));
+        fine = SDL_AudioStreamPut(stream, decoded.pcm.data() + first, bytes) == 0 && drain(stream, out);
     }
-    cvt.len = static_cast<int>(decoded.pcm.size() * sizeof(std::int16_t));
-    out.assign(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult), 0);
-    std::memcpy(out.data(), decoded.pcm.data(), static_cast<std::size_t>(cvt.len));
-    cvt.buf = out.data();
-    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) < 0) return SDL_GetError();
-    out.resize(static_cast<std::size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
-    return {};
+    fine = fine && SDL_AudioStreamFlush(stream) == 0 && drain(stream, out);
+    std::string error = fine ? "" : SDL_GetError();
+    SDL_FreeAudioStream(stream);
+    return error;
 }
 
 // Runs on a decoding thread: touches nothing shared.

@@ -24,15 +24,27 @@ const char* openError(int code)
     }
 }
 
+// Why the streams of an open file cannot be played, or the empty string: every stream of a
+// chained file must have the first one's channels.
+std::string channelError(OggVorbis_File& vf)
+{
+    const vorbis_info* first = ov_info(&vf, 0);
+    if (first == nullptr || first->channels < 1 || first->channels > kMostChannels) return "unsupported channel count";
+    for (long stream = 1; stream < ov_streams(&vf); ++stream) {
+        const vorbis_info* info = ov_info(&vf, static_cast<int>(stream));
+        if (info == nullptr || info->channels != first->channels) return "channel count changes inside the file";
+    }
+    return {};
+}
+
 // Opens the file and checks its channels; the empty string when vf is open (close it with ov_clear).
 std::string open(const std::string& file, OggVorbis_File& vf)
 {
     int opened = ov_fopen(file.c_str(), &vf);
     if (opened != 0) return openError(opened);
-    const vorbis_info* info = ov_info(&vf, -1);
-    if (info != nullptr && info->channels >= 1 && info->channels <= kMostChannels) return {};
-    ov_clear(&vf);
-    return "unsupported channel count";
+    std::string error = channelError(vf);
+    if (!error.empty()) ov_clear(&vf);
+    return error;
 }
 
 std::int16_t toSample(float value) { return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f); }
@@ -77,6 +89,24 @@ std::string checkOgg(const std::string& file)
     OggVorbis_File vf;
     std::string error = open(file, vf);
     if (error.empty()) ov_clear(&vf);
+    return error;
+}
+
+std::string measureOgg(const std::string& file, DecodedSound& out)
+{
+    out = DecodedSound{};
+    OggVorbis_File vf;
+    std::string error = open(file, vf);
+    if (!error.empty()) return error;
+    ogg_int64_t frames = ov_pcm_total(&vf, -1);
+    if (frames < 0) {
+        error = "cannot tell the length of the sound";
+    } else {
+        out.channels = ov_info(&vf, -1)->channels;
+        out.rate = ov_info(&vf, -1)->rate;
+        out.frames = frames;
+    }
+    ov_clear(&vf);
     return error;
 }
 

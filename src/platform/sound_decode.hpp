@@ -19,6 +19,11 @@ struct DecodedSound {
 // play, else why not.
 std::string checkOgg(const std::string& file);
 
+// Reads the headers and the sample count the stream states, without decoding: channels, rate and
+// frames of out (pcm stays empty). Returns the empty string on success, else why the file cannot
+// be used.
+std::string measureOgg(const std::string& file, DecodedSound& out);
+
 // Decodes the whole file; keepPcm keeps the samples, otherwise only their number is counted.
 // Returns the empty string on success, else why the file cannot be used.
 std::string decodeOgg(const std::string& file, bool keepPcm, DecodedSound& out);

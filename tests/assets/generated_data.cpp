@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -55,7 +54,7 @@ fs::path makeData()
     const std::string version = generatorVersion();
     if (fs::exists(stamp) && fileText(stamp) == version) return folder;
     fs::remove_all(folder);
-    if (runGenerator("'" + folder.string() + "'") != 0) return {};
+    if (runGenerator({folder.string()}) != 0) return {};
     std::ofstream(stamp, std::ios::binary) << version;
     return folder;
 }
@@ -64,11 +63,23 @@ fs::path makeData()
 
 fs::path generatorPath() { return fs::path(DARKMAZE_BUILD_DIR) / "tools" / "assets" / "darkmaze-assets"; }
 
-int runGenerator(const std::string& arguments)
+int runGenerator(const std::vector<std::string>& arguments)
 {
-    const std::string command = "'" + generatorPath().string() + "' " + arguments + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string program = generatorPath().string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 const fs::path& generatedData()

@@ -3,13 +3,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game_fixture.hpp"
 
 // The darkmaze-assets program of this build.
 std::filesystem::path generatorPath();
-// Runs the generator with the arguments (a shell word each); its exit code, or -1 when it did not run.
-int runGenerator(const std::string& arguments);
+// Runs the generator with these arguments (its messages discarded); its exit code, or -1 when
+// it did not run or did not end normally.
+int runGenerator(const std::vector<std::string>& arguments);
 // A folder the generator of this build has written, made once and reused by every test of the
 // program (test processes take turns through a lock file).
 const std::filesystem::path& generatedData();

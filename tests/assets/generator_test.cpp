@@ -55,7 +55,7 @@ TEST(Generator, WritesEveryGameFileWithTheSameBytesOnEveryRun)
     ASSERT_FALSE(generatedData().empty());
     TempFolder fresh;
     ASSERT_FALSE(fresh.path.empty());
-    ASSERT_EQ(runGenerator("'" + (fresh.path / "data").string() + "'"), 0);
+    ASSERT_EQ(runGenerator({(fresh.path / "data").string()}), 0);
     const std::vector<std::string> written = filesUnder(fresh.path / "data");
     EXPECT_EQ(written, expectedFiles());
     for (const std::string& file : written)
@@ -70,12 +70,13 @@ TEST(Generator, RefusesBadUse)
     const fs::path blocker = folder.path / "a-file";
     std::ofstream(blocker) << "not a folder";
     const struct {
-        std::string arguments;
+        const char* what;
+        std::vector<std::string> arguments;
         int exitCode;
     } cases[] = {
-        {"", 2},
-        {"one two", 2},
-        {"'" + (blocker / "data").string() + "'", 1},
+        {"no folder named", {}, 2},
+        {"two folders named", {"one", "two"}, 2},
+        {"a folder that cannot be made", {(blocker / "data").string()}, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(runGenerator(c.arguments), c.exitCode) << "arguments: " << c.arguments;
+    for (const auto& c : cases) EXPECT_EQ(runGenerator(c.arguments), c.exitCode) << c.what;
 }

@@ -51,8 +51,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fs::exists(kReplay)) << kReplay;
-        char name[] = "/tmp/darkmaze-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name = (fs::temp_directory_path() / "darkmaze-replay-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         dir_ = name;
         fs::create_directory(dir_ / "empty");
     }
@@ -108,6 +108,8 @@ TEST_F(ReplayCliTest, BadArgumentsExitWithTwoAndOneLine)
         {"--shot-at", "3"},
         {"--state-at", "0"},
         {"--data", "no-such-folder"},
+        {"--trace", "no-such-folder/trace.json"},
+        {"--shots", "bad-key.txt"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

@@ -101,8 +101,8 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        char name[] = "/tmp/darkmaze-states-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
+        std::string name = (fs::temp_directory_path() / "darkmaze-states-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
         dir_ = name;
         previous_ = fs::current_path();
         fs::create_directory(dir_ / "Music");

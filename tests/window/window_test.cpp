@@ -59,15 +59,21 @@ std::string readText(const fs::path& file)
 }
 
 // Our environment without anything that picks a display, an audio driver or the lock's folder.
+// In a sanitizer build the game's leak check is left out: the X, GL and audio drivers it loads
+// keep memory to the end (our own code is leak-checked headless, without them).
 std::vector<std::string> baseEnvironment()
 {
-    const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR="};
+    const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
+                             "XDG_RUNTIME_DIR=", "ASAN_OPTIONS="};
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool keep = true;
         for (const char* prefix : dropped) keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
         if (keep) env.emplace_back(*entry);
     }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "") +
+                  "detect_leaks=0");
     return env;
 }
 
@@ -346,16 +352,26 @@ TEST_F(WindowTest, TheGameOpensItsWindowShowsTheTitleGoesToPlayOnZAndEndsWhenClo
     EXPECT_NE(log().find("shut down"), std::string::npos) << log();
 }
 
-TEST_F(WindowTest, WithoutASoundCardTheGameRunsSilent)
+// With SDL_AUDIODRIVER unset a machine without a sound card plays silent (one with a card names
+// its driver); the dummy driver stands for a sound card, so the mixer path runs too.
+TEST_F(WindowTest, TheGameRunsWithOrWithoutAnAudioDevice)
 {
-    game_ = startGame();
-    unsigned long window = findWindow();
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(showsTitle(waitForScreen(window, showsTitle)));
-    std::string text = log();
-    // A machine with a sound card names its driver instead; either way the game runs.
-    EXPECT_TRUE(text.find("playing silent") != std::string::npos || text.find("audio driver:") != std::string::npos)
-        << text;
+    struct Case { const char* audioDriver; const char* logged[2]; };
+    const Case cases[] = {{nullptr, {"playing silent", "audio driver: "}}, {"dummy", {"audio driver: dummy", "audio driver: dummy"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.audioDriver != nullptr ? c.audioDriver : "unset");
+        std::vector<std::string> env = gameEnvironment();
+        if (c.audioDriver != nullptr) env.push_back(std::string("SDL_AUDIODRIVER=") + c.audioDriver);
+        game_ = spawn({{kGame}, env, folder_, (folder_ / "game.txt").string()});
+        unsigned long window = findWindow();
+        ASSERT_NE(window, 0u);
+        EXPECT_TRUE(showsTitle(waitForScreen(window, showsTitle)));
+        std::string text = log();
+        EXPECT_TRUE(text.find(c.logged[0]) != std::string::npos || text.find(c.logged[1]) != std::string::npos) << text;
+        ASSERT_TRUE(askWindowToClose(display_, window));
+        EXPECT_EQ(waitForExit(game_, 10s), std::optional<int>(0));
+        game_ = -1;
+    }
 }
 
 TEST_F(WindowTest, AnInactiveWindowStandsStillUntilItHasTheFocusAgain)

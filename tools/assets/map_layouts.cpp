@@ -88,6 +88,95 @@ void setSymmetric(RoomMap& map, int x, int y, int kind, int symmetry)
     }
 }
 
+struct Chamber {
+    int x, y, w, h;
+    std::pair<int, int> centre() const { return {x + w / 2, y + h / 2}; }
+    // Chambers that touch or overlap would merge into one; a wall stands between any two.
+    bool touches(const Chamber& o) const { return x <= o.x + o.w && o.x <= x + w && y <= o.y + o.h && o.y <= y + h; }
+};
+
+// Up to wanted chambers of 2 to 4 cells a side inside the room's rim, apart from each other.
+std::vector<Chamber> placeChambers(Rng& rng, int wanted)
+{
+    std::vector<Chamber> chambers;
+    for (int tries = 0; static_cast<int>(chambers.size()) < wanted && tries < 60; ++tries) {
+        const Chamber c{1 + rng.below(6), 1 + rng.below(6), 2 + rng.below(3), 2 + rng.below(3)};
+        if (c.x + c.w > 8 || c.y + c.h > 8) continue;
+        if (std::none_of(chambers.begin(), chambers.end(), [&](const Chamber& o) { return c.touches(o); }))
+            chambers.push_back(c);
+    }
+    return chambers;
+}
+
+const Chamber& nearestChamber(const std::vector<Chamber>& chambers, int x, int y)
+{
+    const auto distance = [&](const Chamber& c) {
+        const auto [cx, cy] = c.centre();
+        return std::abs(cx - x) + std::abs(cy - y);
+    };
+    return *std::min_element(chambers.begin(), chambers.end(),
+                             [&](const Chamber& a, const Chamber& b) { return distance(a) < distance(b); });
+}
+
+void scatterBoulders(RoomMap& map, Rng& rng)
+{
+    const int heaps = 3 + rng.below(6);
+    for (int i = 0; i < heaps; ++i) {
+        int x = rng.below(kRoomSize), y = rng.below(kRoomSize);
+        const int size = 1 + rng.below(3);
+        for (int s = 0; s < size; ++s) {
+            if (inside(x, y)) map[y][x] = 1;
+            x += rng.below(3) - 1;
+            y += rng.below(3) - 1;
+        }
+    }
+}
+
+// Random rock smoothed three times: a cell becomes rock where most of its neighbours are.
+void growCave(RoomMap& map, Rng& rng)
+{
+    for (auto& row : map)
+        for (int& cell : row) cell = rng.below(100) < 42 ? 1 : 0;
+    for (int round = 0; round < 3; ++round) {
+        const RoomMap before = map;
+        for (int y = 0; y < kRoomSize; ++y)
+            for (int x = 0; x < kRoomSize; ++x) {
+                int walls = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) walls += inside(x + dx, y + dy) ? before[y + dy][x + dx] : 1;
+                map[y][x] = walls >= 5 ? 1 : 0;
+            }
+    }
+    for (const auto& door : kDoorways) carveCorridor(map, door[0], door[1], 4, 4, door[1] == 4);
+}
+
+void placePillars(RoomMap& map, Rng& rng)
+{
+    const int pattern = rng.below(5);
+    if (pattern == 0) {
+        // A regular grid of pillars, every other cell or every third.
+        const int pitch = 2 + rng.below(2);
+        const int offset = 1 + rng.below(pitch);
+        for (int y = offset; y < 8; y += pitch)
+            for (int x = offset; x < 8; x += pitch) map[y][x] = 1;
+    } else if (pattern == 1) {
+        // Massive square pillars of 2x2 cells.
+        for (int y : {1, 5})
+            for (int x : {1, 5})
+                if (rng.below(5) > 0) map[y][x] = map[y + 1][x] = map[y][x + 1] = map[y + 1][x + 1] = 1;
+        if (rng.below(2) == 0) map[4][4] = 1;
+    } else {
+        // Pillars scattered by chance and mirrored into a symmetric hall.
+        const int symmetry = 1 + rng.below(3);
+        const int count = 2 + rng.below(4);
+        for (int i = 0; i < count; ++i) {
+            const int x = 1 + rng.below(7);  // drawn one after the other, the same with every compiler
+            const int y = 1 + rng.below(7);
+            setSymmetric(map, x, y, 1, symmetry);
+        }
+    }
+}
+
 }  // namespace
 
 RoomMap loopedMaze(Rng& rng)
@@ -110,32 +199,11 @@ RoomMap loopedMaze(Rng& rng)
 RoomMap pillaredHall(Rng& rng)
 {
     RoomMap map = filledRoom(0);
-    const int pattern = rng.below(5);
-    const int symmetry = 1 + rng.below(3);
-    if (pattern == 0) {
-        // A regular grid of pillars, every other cell or every third.
-        const int pitch = 2 + rng.below(2);
-        const int offset = 1 + rng.below(pitch);
-        for (int y = offset; y < 8; y += pitch)
-            for (int x = offset; x < 8; x += pitch) map[y][x] = 1;
-    } else if (pattern == 1) {
-        // Massive square pillars of 2x2 cells.
-        for (int y : {1, 5})
-            for (int x : {1, 5})
-                if (rng.below(5) > 0) map[y][x] = map[y + 1][x] = map[y][x + 1] = map[y + 1][x + 1] = 1;
-        if (rng.below(2) == 0) map[4][4] = 1;
-    } else {
-        // Pillars scattered by chance and mirrored into a symmetric hall.
-        const int count = 2 + rng.below(4);
-        for (int i = 0; i < count; ++i) setSymmetric(map, 1 + rng.below(7), 1 + rng.below(7), 1, symmetry);
-    }
+    placePillars(map, rng);
     // Some halls are walled in, their corners or their whole rim, the doorways left open.
     const int rim = rng.below(3);
-    for (int i = 0; i < kRoomSize; ++i) {
-        const bool wallIt = rim == 2 || (rim == 1 && (i < 2 || i > 6));
-        if (!wallIt) continue;
-        map[0][i] = map[8][i] = map[i][0] = map[i][8] = 1;
-    }
+    for (int i = 0; i < kRoomSize; ++i)
+        if (rim == 2 || (rim == 1 && (i < 2 || i > 6))) map[0][i] = map[8][i] = map[i][0] = map[i][8] = 1;
     openDoorways(map);
     return map;
 }
@@ -143,38 +211,19 @@ RoomMap pillaredHall(Rng& rng)
 RoomMap chambersAndCorridors(Rng& rng)
 {
     RoomMap map = filledRoom(1);
-    struct Chamber {
-        int x, y, w, h;
-    };
-    std::vector<Chamber> chambers;
-    const int wanted = 2 + rng.below(3);
-    for (int tries = 0; static_cast<int>(chambers.size()) < wanted && tries < 60; ++tries) {
-        const Chamber c{1 + rng.below(6), 1 + rng.below(6), 2 + rng.below(3), 2 + rng.below(3)};
-        if (c.x + c.w > 8 || c.y + c.h > 8) continue;
-        const bool overlaps = std::any_of(chambers.begin(), chambers.end(), [&](const Chamber& o) {
-            return c.x <= o.x + o.w && o.x <= c.x + c.w && c.y <= o.y + o.h && o.y <= c.y + c.h;
-        });
-        if (!overlaps) chambers.push_back(c);
-    }
+    const std::vector<Chamber> chambers = placeChambers(rng, 2 + rng.below(3));
+    if (chambers.empty()) return map;
     for (const Chamber& c : chambers)
         for (int y = c.y; y < c.y + c.h; ++y)
             for (int x = c.x; x < c.x + c.w; ++x) map[y][x] = 0;
-    const auto centre = [](const Chamber& c) { return std::pair{c.x + c.w / 2, c.y + c.h / 2}; };
     for (std::size_t i = 1; i < chambers.size(); ++i) {
-        const auto [x0, y0] = centre(chambers[i - 1]);
-        const auto [x1, y1] = centre(chambers[i]);
+        const auto [x0, y0] = chambers[i - 1].centre();
+        const auto [x1, y1] = chambers[i].centre();
         carveCorridor(map, x0, y0, x1, y1, rng.below(2) == 0);
     }
     // Each doorway leads by a corridor to the nearest chamber.
     for (const auto& door : kDoorways) {
-        const Chamber* nearest = &chambers.front();
-        int best = 99;
-        for (const Chamber& c : chambers) {
-            const auto [cx, cy] = centre(c);
-            const int distance = std::abs(cx - door[0]) + std::abs(cy - door[1]);
-            if (distance < best) best = distance, nearest = &c;
-        }
-        const auto [cx, cy] = centre(*nearest);
+        const auto [cx, cy] = nearestChamber(chambers, door[0], door[1]).centre();
         carveCorridor(map, door[0], door[1], cx, cy, door[1] == 4);
     }
     if (rng.below(2) == 0) openLoops(map, rng, 1 + rng.below(2));
@@ -184,35 +233,8 @@ RoomMap chambersAndCorridors(Rng& rng)
 RoomMap openGround(Rng& rng)
 {
     RoomMap map = filledRoom(0);
-    if (rng.below(2) == 0) {
-        // Boulders: single stones and small heaps.
-        const int heaps = 3 + rng.below(6);
-        for (int i = 0; i < heaps; ++i) {
-            int x = rng.below(kRoomSize), y = rng.below(kRoomSize);
-            const int size = 1 + rng.below(3);
-            for (int s = 0; s < size; ++s) {
-                if (inside(x, y)) map[y][x] = 1;
-                x += rng.below(3) - 1;
-                y += rng.below(3) - 1;
-            }
-        }
-    } else {
-        // A cave: noise smoothed by the majority of each cell's neighbours.
-        for (auto& row : map)
-            for (int& cell : row) cell = rng.below(100) < 42 ? 1 : 0;
-        for (int round = 0; round < 3; ++round) {
-            const RoomMap before = map;
-            for (int y = 0; y < kRoomSize; ++y)
-                for (int x = 0; x < kRoomSize; ++x) {
-                    int walls = 0;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            walls += inside(x + dx, y + dy) ? before[y + dy][x + dx] : 1;
-                    map[y][x] = walls >= 5 ? 1 : 0;
-                }
-        }
-        for (const auto& door : kDoorways) carveCorridor(map, door[0], door[1], 4, 4, door[1] == 4);
-    }
+    if (rng.below(2) == 0) scatterBoulders(map, rng);
+    else growCave(map, rng);
     openDoorways(map);
     fillUnreachable(map);
     return map;

@@ -136,13 +136,13 @@ Track happyEndMusic()
             harp.push_back({start + step * 0.5, 0.5, static_cast<int>(harmony[bar][static_cast<std::size_t>(order[step])]) + 12});
     }
     playChords(track, chords, addPad, tempo, 0.1);
-    playNotes(track, harp, addPluck, tempo, 0.22);
+    playNotes(track, harp, addPluck, tempo, 0.3);
     const std::vector<Note> tune = {
         {0, 1.5, 81},  {1.5, 0.5, 79}, {2, 1, 77},   {3, 1, 84},    {4, 1, 84},   {5, 1, 82},  {6, 2, 81},
         {8, 1, 77},    {9, 1, 81},     {10, 1.5, 86}, {11.5, 0.5, 84}, {12, 2, 82}, {14, 1, 81}, {15, 1, 79},
         {16, 1.5, 81}, {17.5, 0.5, 84}, {18, 2, 77},  {20, 1, 76},   {21, 1, 79},  {22, 2, 84}, {24, 1, 86},
         {25, 1, 84},   {26, 1, 82},    {27, 1, 81},  {28, 3, 79},   {31, 1, 76}};
-    playNotes(track, tune, addFlute, tempo, 0.1);
+    playNotes(track, tune, addFlute, tempo, 0.16);
     addReverb(track, 0.3, 1.2);
     foldLoop(track, happyEndLoopSeconds());
     normalise(track, kPeak);

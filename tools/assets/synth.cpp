@@ -120,14 +120,14 @@ void addBell(Track& track, double start, double length, double hz, double gain)
 
 void addPad(Track& track, double start, double length, double hz, double gain)
 {
-    SawOsc a, b, c;
+    SawOsc a, b;
     Svf filter;
     const double release = 1.5;
     render(track, start, length + release, [&](double t) {
-        const double drift = 1.0 + 0.002 * std::sin(kTau * 0.3 * t);
-        const double raw = a.next(hz * 0.996 * drift) + b.next(hz * 1.004) + 0.5 * c.next(hz * 0.5);
+        const double drift = 1.0 + 0.001 * std::sin(kTau * 0.3 * t);
+        const double raw = a.next(hz * 0.9975 * drift) + b.next(hz * 1.0025);
         const double cutoff = hz * (2.0 + 1.2 * std::sin(kTau * 0.15 * t));
-        return gain * 0.35 * filter.lowPass(raw, cutoff, 0.9) * envelope(t, 0.8, length, release);
+        return gain * 0.45 * filter.lowPass(raw, cutoff, 0.9) * envelope(t, 0.8, length, release);
     });
 }
 
@@ -138,6 +138,9 @@ void addPluck(Track& track, double start, double length, double hz, double gain)
     std::vector<double> line(period);
     Rng rng(static_cast<std::uint64_t>(hz * 1000.0));
     for (double& v : line) v = rng.signedUnit();
+    // A softened burst gives a rounder, harp-like string rather than a bright twang.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 1; i < period; ++i) line[i] = 0.5 * (line[i] + line[i - 1]);
     std::size_t index = 0;
     double previous = 0.0;
     render(track, start, length + 1.5, [&](double t) {

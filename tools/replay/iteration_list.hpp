@@ -1,4 +1,5 @@
-// Lists of iterations such as "1,5,10-20", as the --shot-at and --state-at options take them.
+// Numbers as the command line and the key script give them, and lists of iterations such as
+// "1,5,10-20" as the --shot-at and --state-at options take them.
 #pragma once
 
 #include <string>

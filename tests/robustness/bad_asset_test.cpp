@@ -1,0 +1,115 @@
+// Every picture and sound of the game, and a sample of its map files, spoiled in every way a
+// file goes bad: the real darkmaze-replay still runs through the title, play and game over,
+// ends cleanly without a sanitizer report, and Log.txt names the file it could not load. The
+// spoilings of one file run side by side as separate processes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data_folder.hpp"
+#include "spoil.hpp"
+#include "spoiled_run.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameFile {
+    const char* gamePath;  // as the game loads it
+    const char* name;      // for the test's name
+};
+
+const GameFile kPictures[] = {
+    {"Image\\タイトル.jpg", "title"},       {"Image\\mask1.bmp", "mask1"},        {"image\\mask2.bmp", "mask2"},
+    {"image\\mask3.bmp", "mask3"},           {"Image\\minimap.bmp", "minimap"},    {"Image\\えねみー.png", "enemy_front"},
+    {"Image\\えねみー横.png", "enemy_side"}, {"Image\\えねみー横2.png", "enemy_side2"},
+    {"Image\\えねみー後.png", "enemy_back"}, {"Image\\主人公前.png", "hero_front"}, {"Image\\主人公左.png", "hero_left"},
+    {"Image\\主人公右.png", "hero_right"},   {"Image\\主人公後.png", "hero_back"}, {"Image\\yuka.bmp", "floor"},
+    {"Image\\kabe.bmp", "wall"},             {"Image\\denchi.bmp", "battery"},     {"Image\\memo.bmp", "memo"},
+    {"Image\\warp.bmp", "warp"},             {"Image\\warpfinal.bmp", "final_warp"}, {"Image\\key.bmp", "key"},
+    {"Image\\GAMEOVER.jpg", "game_over"},    {"Image\\window.png", "window"},      {"Image\\happyend.jpg", "happy_end"},
+};
+
+const GameFile kSounds[] = {
+    {"Music\\title.ogg", "title"},         {"Music\\dungeonnormal.ogg", "dungeon"}, {"Music\\gameover2.ogg", "game_over"},
+    {"Music\\happyend.ogg", "happy_end"},  {"Music\\鍵ゲット.ogg", "key"},          {"Music\\電池取得.ogg", "battery"},
+    {"Music\\ドア＋足音.ogg", "door"},     {"Music\\memo.ogg", "memo"},             {"Music\\doorclose.ogg", "door_close"},
+    {"Music\\食われる.ogg", "eaten"},
+};
+
+const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,         Spoil::cutTo1Percent,
+                                        Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
+const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
+
+bool isJpeg(const std::string& path) { return path.ends_with(".jpg"); }
+
+// JPEG and Ogg Vorbis decoders show or play whatever part of a cut file they could read; every
+// other spoiling leaves a file that no loader takes.
+bool mayStillLoad(const std::string& gamePath, Spoil spoil)
+{
+    return spoil == Spoil::cutToHalf && (isJpeg(gamePath) || gamePath.ends_with(".ogg"));
+}
+
+// Spoils one game file in a data folder of its own and starts the scripted run there.
+SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
+{
+    std::string label = gamePath + " " + spoilName(spoil);
+    fs::path folder = makeDataFolder("bad-asset");
+    fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
+    std::string error = "no such generated file";
+    if (file.empty()) {
+        ADD_FAILURE() << label << ": " << error;
+        return {folder, label};
+    }
+    makeOwnCopy(file);
+    if (!spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error)) {
+        ADD_FAILURE() << label << ": " << error;
+        return {folder, label};
+    }
+    return startScriptedRun(folder, label);
+}
+
+void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
+{
+    std::vector<SpoiledRun> runs;
+    for (Spoil spoil : spoils) runs.push_back(startWithSpoiledFile(gamePath, spoil));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].label);
+        RunOutcome outcome = finishRun(runs[i]);
+        if (runs[i].pid <= 0) continue;
+        expectCleanRun(outcome, true);
+        if (!mayStillLoad(gamePath, spoils[i]))
+            EXPECT_NE(outcome.log.find("failed to load " + gamePath + ": "), std::string::npos) << outcome.log;
+    }
+}
+
+std::string nameOf(const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; }
+
+class BadPictureTest : public ::testing::TestWithParam<GameFile> {};
+class BadSoundTest : public ::testing::TestWithParam<GameFile> {};
+
+TEST_P(BadPictureTest, RunsThroughEveryStateAndNamesTheFile)
+{
+    std::vector<Spoil> spoils = kFileSpoils;
+    spoils.insert(spoils.end(), kSizeSpoils.begin(), kSizeSpoils.end());
+    checkSpoilingsOf(GetParam().gamePath, spoils);
+}
+
+TEST_P(BadSoundTest, RunsThroughEveryStateAndNamesTheFile) { checkSpoilingsOf(GetParam().gamePath, kFileSpoils); }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(kPictures), nameOf);
+INSTANTIATE_TEST_SUITE_P(Sounds, BadSoundTest, ::testing::ValuesIn(kSounds), nameOf);
+
+// Without spoiled files the script really reaches game over; otherwise the checks above would
+// prove nothing about the game-over screen.
+TEST(BadAssetScript, ReachesGameOverOnTheGeneratedData)
+{
+    fs::path folder = makeDataFolder("bad-asset");
+    ASSERT_FALSE(folder.empty());
+    RunOutcome outcome = finishRun(startScriptedRun(folder, "generated data"));
+    expectCleanRun(outcome, true);
+    EXPECT_EQ(outcome.log.find("failed"), std::string::npos) << outcome.log;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "spoiled_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "trace_line.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// With seed 8 the player starts in a room beside an enemy's: walking up from iteration 6 meets
+// it, and its contact ends the run in iteration 42. Z then leaves the game-over screen for the
+// credits, Space starts a new game, and the title comes again. Esc is never pressed, so the
+// floor is the one set up on the title's Z.
+constexpr const char* kSeed = "8";
+constexpr const char* kIterations = "100";
+constexpr const char* kKeys =
+    "1\n"
+    "3 Z\n"
+    "4\n"
+    "6 Up\n"
+    "50\n"
+    "70 Z\n"
+    "72\n"
+    "80 Space\n"
+    "82\n";
+
+constexpr long kPlaying = 1;
+constexpr long kTitle = 3;
+constexpr long kGameOver = 5;
+constexpr long kCredits = 8;
+
+}  // namespace
+
+SpoiledRun startScriptedRun(const fs::path& folder, const std::string& label)
+{
+    std::ofstream(folder / "keys.txt") << kKeys;
+    std::vector<std::string> args{"--data", folder.string(), "--seed", kSeed, "--iterations", kIterations,
+                                  "--keys", (folder / "keys.txt").string(), "--trace", (folder / "trace.jsonl").string()};
+    return {folder, label, startReplay(args, folder / "errors.txt", false).pid};
+}
+
+RunOutcome finishRun(const SpoiledRun& run)
+{
+    RunOutcome outcome;
+    if (run.pid > 0) outcome.exitCode = waitForReplay(run.pid, std::chrono::seconds(300));
+    outcome.errors = readText(run.folder / "errors.txt");
+    outcome.log = readText(run.folder / "Log.txt");
+    std::ifstream trace(run.folder / "trace.jsonl");
+    TraceLine line;
+    std::string text, error;
+    while (std::getline(trace, text))
+        if (readTraceLine(text, line, error)) {
+            outcome.states.insert(line.gameState);
+            outcome.lastState = line.gameState;
+        }
+    fs::remove_all(run.folder);
+    return outcome;
+}
+
+void expectCleanRun(const RunOutcome& outcome, bool reachesGameOver)
+{
+    ASSERT_TRUE(outcome.exitCode.has_value()) << "the run did not end in time";
+    EXPECT_EQ(*outcome.exitCode, 0) << outcome.errors;
+    EXPECT_FALSE(hasSanitizerReport(outcome.errors)) << outcome.errors;
+    EXPECT_TRUE(outcome.states.count(kTitle) && outcome.states.count(kPlaying)) << "the title and play were not both reached";
+    if (!reachesGameOver) return;
+    EXPECT_TRUE(outcome.states.count(kGameOver) && outcome.states.count(kCredits)) << "game over and the credits were not reached";
+    EXPECT_EQ(outcome.lastState, kTitle) << "the run did not come back to the title";
+}
