@@ -88,9 +88,9 @@ Image memoPicture()
         const int right = 18 + (y - 3) / 9;
         for (int x = left; x <= right; ++x) art.at(x, y) = x == right || y == 20 ? paperShade : paper;
     }
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j <= i; ++j) art.at(18 - i + j, 3 + j) = j == i ? paperShade : Rgba{0, 0, 0, 0};
-    art.at(15, 3) = paperShade;
+    // The top right corner is turned down: cut away above the fold, the fold itself shaded.
+    for (int j = 0; j < 4; ++j)
+        for (int x = 15 + j; x <= 18; ++x) art.at(x, 3 + j) = x == 15 + j ? paperShade : Rgba{0, 0, 0, 0};
     const int lineLength[] = {9, 11, 7, 10, 11, 6};
     for (int line = 0; line < 6; ++line) {
         const int y = 6 + 2 * line;
