@@ -1,11 +1,6 @@
 // The enemies: wandering and chasing steps, their sprites and contact with the player.
-#include <SDL.h>
-#include <unistd.h>
-#include <vorbis/vorbisenc.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -14,6 +9,7 @@
 #include "directions.hpp"
 #include "enemies.hpp"
 #include "enemy_search.hpp"
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -21,59 +17,6 @@
 #include "player.hpp"
 
 namespace {
-
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "darkmaze_enemies_" + std::to_string(getpid()) + "_" + name;
-}
-
-void writePage(std::ofstream& out, const ogg_page& page)
-{
-    out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-    out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-}
-
-// Writes a tenth of a second of silence as Ogg Vorbis; its path.
-std::string writeQuietSound(const std::string& name)
-{
-    const std::string path = tempPath(name + ".ogg");
-    std::ofstream out(path, std::ios::binary);
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, 22050, 0.1f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet headers[3];
-    vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
-    for (ogg_packet& header : headers) ogg_stream_packetin(&stream, &header);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(out, page);
-
-    float** samples = vorbis_analysis_buffer(&dsp, 2205);
-    for (int i = 0; i < 2205; ++i) samples[0][i] = 0.0f;
-    vorbis_analysis_wrote(&dsp, 2205);
-    vorbis_analysis_wrote(&dsp, 0);
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) ogg_stream_packetin(&stream, &packet);
-    }
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(out, page);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return path;
-}
 
 // A sprite sheet of four 48x48 frames, each one colour that names its sheet and frame.
 std::uint32_t frameColour(int sheet, int frame)
@@ -83,20 +26,8 @@ std::uint32_t frameColour(int sheet, int frame)
 
 std::string writeSheet(int sheet)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4 * 48, 48, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < 48; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < 4 * 48; ++x) {
-            const std::uint32_t colour = frameColour(sheet, x / 48);
-            row[3 * x] = static_cast<std::uint8_t>(colour >> 16);
-            row[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(colour);
-        }
-    }
-    const std::string path = tempPath("sheet" + std::to_string(sheet) + ".bmp");
-    SDL_SaveBMP(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
+    return writePicture(testFilePath("enemy_sheet" + std::to_string(sheet) + ".bmp"), 4 * 48, 48,
+                        [sheet](int x, int) { return frameColour(sheet, x / 48); });
 }
 
 std::uint32_t pixelAt(int x, int y) { return headless::backBuffer()[y * kScreenWidth + x] & 0xFFFFFFu; }
@@ -498,8 +429,8 @@ protected:
     void SetUp() override
     {
         EnemiesTest::SetUp();
-        dungeonPath_ = writeQuietSound("dungeon");
-        eatenPath_ = writeQuietSound("eaten");
+        dungeonPath_ = writeQuietSound("dungeon.ogg");
+        eatenPath_ = writeQuietSound("eaten.ogg");
         dungeonMusic = loadSound(dungeonPath_.c_str(), 3, -1);
         eatenSound = loadSound(eatenPath_.c_str(), 3, -1);
         ASSERT_GT(dungeonMusic, 0);

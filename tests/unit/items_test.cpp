@@ -1,14 +1,10 @@
 // Memos, the warp and the passage from floor to floor.
-#include <SDL.h>
-#include <unistd.h>
-#include <vorbis/vorbisenc.h>
-
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "enemies.hpp"
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -17,80 +13,16 @@
 
 namespace {
 
-std::string tempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "darkmaze_items_" + std::to_string(getpid()) + "_" + name;
-}
-
-void writePage(std::ofstream& out, const ogg_page& page)
-{
-    out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-    out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-}
-
-// Writes a tenth of a second of silence as Ogg Vorbis; its path.
-std::string writeQuietSound(const std::string& name)
-{
-    const std::string path = tempPath(name + ".ogg");
-    std::ofstream out(path, std::ios::binary);
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, 22050, 0.1f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet headers[3];
-    vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
-    for (ogg_packet& header : headers) ogg_stream_packetin(&stream, &header);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(out, page);
-
-    float** samples = vorbis_analysis_buffer(&dsp, 2205);
-    for (int i = 0; i < 2205; ++i) samples[0][i] = 0.0f;
-    vorbis_analysis_wrote(&dsp, 2205);
-    vorbis_analysis_wrote(&dsp, 0);
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) ogg_stream_packetin(&stream, &packet);
-    }
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(out, page);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return path;
-}
-
 constexpr std::uint32_t kMemoColour = 0xE0C040;
 constexpr std::uint32_t kGround = 0x304050;
 
 // A 48x48 memo picture with a black hole in its middle, left out when drawn with transparency.
 std::string writeMemoPicture()
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 48, 48, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < 48; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < 48; ++x) {
-            const bool hole = x >= 20 && x < 28 && y >= 20 && y < 28;
-            const std::uint32_t colour = hole ? 0 : kMemoColour;
-            row[3 * x] = static_cast<std::uint8_t>(colour >> 16);
-            row[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(colour);
-        }
-    }
-    const std::string path = tempPath("memo.bmp");
-    SDL_SaveBMP(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
+    return writePicture(testFilePath("memo.bmp"), 48, 48, [](int x, int y) {
+        const bool hole = x >= 20 && x < 28 && y >= 20 && y < 28;
+        return hole ? 0u : kMemoColour;
+    });
 }
 
 std::uint32_t pixelAt(int x, int y) { return headless::backBuffer()[y * kScreenWidth + x] & 0xFFFFFFu; }
@@ -100,9 +32,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        paths_[0] = writeQuietSound("memo");
-        paths_[1] = writeQuietSound("dungeon");
-        paths_[2] = writeQuietSound("eaten");
+        paths_[0] = writeQuietSound("memo.ogg");
+        paths_[1] = writeQuietSound("dungeon.ogg");
+        paths_[2] = writeQuietSound("eaten.ogg");
         memoSound = loadSound(paths_[0].c_str(), 3, -1);
         dungeonMusic = loadSound(paths_[1].c_str(), 3, -1);
         eatenSound = loadSound(paths_[2].c_str(), 3, -1);

@@ -1,15 +1,16 @@
 // The game's pictures and sounds: every load at start-up in its order, before the first frame,
 // and every handle holding the file it is named after.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -71,23 +72,18 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::string name = (fs::temp_directory_path() / "darkmaze-media-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-        previous_ = fs::current_path();
+        dir_ = folder_.emplace().path();
         fs::create_directory(dir_ / "Image");
-        fs::current_path(dir_);
     }
 
     void TearDown() override
     {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        folder_.reset();
         GameTest::TearDown();
     }
 
+    std::optional<TempWorkFolder> folder_;
     fs::path dir_;
-    fs::path previous_;
 };
 
 // The loads are recorded whether or not the files exist, so an empty folder shows them all.
@@ -110,27 +106,13 @@ SDL_Color colourOf(int i)
     return {static_cast<Uint8>(40 + 6 * i), static_cast<Uint8>(250 - 6 * i), static_cast<Uint8>(100 + 3 * i), 255};
 }
 
-void save(SDL_Surface* surface, const fs::path& file)
-{
-    std::string extension = file.extension().string();
-    int result = extension == ".png"   ? IMG_SavePNG(surface, file.c_str())
-                 : extension == ".jpg" ? IMG_SaveJPG(surface, file.c_str(), 98)
-                                       : SDL_SaveBMP(surface, file.c_str());
-    EXPECT_EQ(result, 0) << file;
-}
-
 // A picture of width x height in `pieces` flat colours side by side, colours first to first + pieces - 1.
-void writePicture(const fs::path& file, int width, int height, int pieces, int first)
+void writeStripes(const fs::path& file, int width, int height, int pieces, int first)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-    ASSERT_NE(surface, nullptr);
-    for (int piece = 0; piece < pieces; ++piece) {
-        SDL_Rect rect{piece * width / pieces, 0, width / pieces, height};
-        SDL_Color colour = colourOf(first + piece);
-        SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, colour.r, colour.g, colour.b));
-    }
-    save(surface, file);
-    SDL_FreeSurface(surface);
+    writePicture(file, width, height, [width, pieces, first](int x, int) {
+        const SDL_Color colour = colourOf(first + x / (width / pieces));
+        return static_cast<std::uint32_t>(colour.r << 16 | colour.g << 8 | colour.b);
+    });
 }
 
 // The colour a picture handle draws at its centre.
@@ -188,14 +170,14 @@ TEST_F(MediaTest, EachHandleHoldsTheFileItIsNamedAfter)
     constexpr int kSingleSize = 48;
     const int maskSizes[] = {10, 20, 30};
     int colour = 0;
-    for (const Single& single : singles) writePicture(dir_ / "Image" / single.file, kSingleSize, kSingleSize, 1, colour++);
+    for (const Single& single : singles) writeStripes(dir_ / "Image" / single.file, kSingleSize, kSingleSize, 1, colour++);
     for (const Sheet& sheet : sheets) {
-        writePicture(dir_ / "Image" / sheet.file, 4 * kCellPixels, kCellPixels, 4, colour);
+        writeStripes(dir_ / "Image" / sheet.file, 4 * kCellPixels, kCellPixels, 4, colour);
         colour += 4;
     }
     for (int mask = 0; mask < 3; ++mask) {
         std::string file = "mask" + std::to_string(mask + 1) + ".bmp";
-        writePicture(dir_ / "Image" / file, maskSizes[mask], maskSizes[mask], 1, 0);
+        writeStripes(dir_ / "Image" / file, maskSizes[mask], maskSizes[mask], 1, 0);
     }
 
     loadImages();

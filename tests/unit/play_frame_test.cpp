@@ -1,8 +1,5 @@
 // One frame of play: the pickups, the light, the frame counter, the time limit, the item
 // pictures, the time texts, the panel and the status texts.
-#include <SDL.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "directions.hpp"
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -26,21 +24,10 @@ constexpr std::uint32_t kBatteryColour = 0x20E040;
 constexpr std::uint32_t kHeroColour = 0xF08080;
 constexpr std::uint32_t kCyan = 0x00FFFF;
 
-// Writes a 24-bit picture of one colour; its path.
-std::string writeSolid(const std::string& name, int width, int height, std::uint32_t colour)
-{
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, static_cast<std::uint8_t>(colour >> 16),
-                                              static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)));
-    std::string path = ::testing::TempDir() + "darkmaze_play_" + std::to_string(getpid()) + "_" + name + ".bmp";
-    SDL_SaveBMP(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
-
+// A 48x48 picture of one colour, loaded.
 int loadSolid(const std::string& name, std::uint32_t colour)
 {
-    return loadPicture(writeSolid(name, 48, 48, colour).c_str(), 0);
+    return loadPicture(writeFlatPicture(testFilePath(name + ".bmp"), 48, 48, colour).c_str(), 0);
 }
 
 // The sounds of the generated data folder, when the build has made it.
@@ -61,9 +48,10 @@ protected:
         warpImage = loadSolid("warp", kWarpColour);
         finalWarpImage = loadSolid("final", kFinalWarpColour);
         batteryImage = loadSolid("battery", kBatteryColour);
-        lightMasks[1] = loadMaskPicture(writeSolid("light", 240, 240, 0xFFFFFF).c_str());
+        lightMasks[1] = loadMaskPicture(writeFlatPicture(testFilePath("light.bmp"), 240, 240, 0xFFFFFF).c_str());
         lightMasks[2] = lightMasks[1];
-        loadDividedPicture(writeSolid("hero", 192, 48, kHeroColour).c_str(), 4, 4, 1, 48, 48, heroSprites[HeroFront], 0);
+        loadDividedPicture(writeFlatPicture(testFilePath("hero.bmp"), 192, 48, kHeroColour).c_str(), 4, 4, 1, 48, 48,
+                           heroSprites[HeroFront], 0);
         ASSERT_GT(lightMasks[1], 0);
         gameState = Playing;
         playerRoom = 4;

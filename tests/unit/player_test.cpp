@@ -1,12 +1,10 @@
 // The player: the arrow keys, the 8-frame step, the doorway pass and the walking sprite.
-#include <SDL.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "directions.hpp"
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -259,21 +257,8 @@ std::uint32_t frameColour(int sheet, int frame)
 
 std::string writeSheet(int sheet)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4 * 48, 48, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < 48; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < 4 * 48; ++x) {
-            std::uint32_t colour = frameColour(sheet, x / 48);
-            row[3 * x] = static_cast<std::uint8_t>(colour >> 16);
-            row[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(colour);
-        }
-    }
-    std::string path = ::testing::TempDir() + "darkmaze_hero_" + std::to_string(getpid()) + "_" +
-                       std::to_string(sheet) + ".bmp";
-    SDL_SaveBMP(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
+    return writePicture(testFilePath("hero_sheet" + std::to_string(sheet) + ".bmp"), 4 * 48, 48,
+                        [sheet](int x, int) { return frameColour(sheet, x / 48); });
 }
 
 class PlayerSprite : public PlayerTest {

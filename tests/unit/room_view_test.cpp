@@ -1,12 +1,9 @@
 // The room's tiles, its doorways, the darkness with its spot of light, and the minimap.
-#include <SDL.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -21,29 +18,9 @@ constexpr std::uint32_t kMinimapColour = 0x208020;
 constexpr std::uint32_t kShown = 0xC01010;  // what lies under the darkness
 constexpr std::uint32_t kYellow = 0xFFFF00;
 
-// Writes a 24-bit picture coloured by colourAt(x, y) (0x00RRGGBB); its path.
-std::string writePicture(const std::string& name, int width, int height,
-                         const std::function<std::uint32_t(int, int)>& colourAt)
-{
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t colour = colourAt(x, y);
-            row[3 * x] = static_cast<std::uint8_t>(colour >> 16);
-            row[3 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
-            row[3 * x + 2] = static_cast<std::uint8_t>(colour);
-        }
-    }
-    std::string path = ::testing::TempDir() + "darkmaze_room_" + std::to_string(getpid()) + "_" + name + ".bmp";
-    SDL_SaveBMP(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    return path;
-}
-
 int loadSolid(const std::string& name, int size, std::uint32_t colour)
 {
-    return loadPicture(writePicture(name, size, size, [colour](int, int) { return colour; }).c_str(), 0);
+    return loadPicture(writeFlatPicture(testFilePath(name + ".bmp"), size, size, colour).c_str(), 0);
 }
 
 // Masks of 240 x 240: the weak light is lit only in its middle 144 x 144, the strong one whole.
@@ -52,7 +29,7 @@ int loadMask(const std::string& name, int litFrom, int litTo)
     auto lit = [litFrom, litTo](int x, int y) {
         return x >= litFrom && x < litTo && y >= litFrom && y < litTo ? 0xFFFFFFu : 0u;
     };
-    return loadMaskPicture(writePicture(name, 240, 240, lit).c_str());
+    return loadMaskPicture(writePicture(testFilePath(name + ".bmp"), 240, 240, lit).c_str());
 }
 
 class RoomViewTest : public GameTest {

@@ -1,18 +1,13 @@
 // The nine state handlers called one at a time: where each leads, the music each starts and
 // stops, what each screen shows, and what a new game and a new floor reset.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <unistd.h>
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -24,70 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void writePages(ogg_stream_state& stream, std::FILE* file, bool flush)
-{
-    ogg_page page;
-    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), file);
-        std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), file);
-    }
-}
-
-// A quiet mono tone of a quarter second as an Ogg Vorbis file.
-void writeTone(const fs::path& path)
-{
-    constexpr int kRate = 22050;
-    constexpr int kSamples = kRate / 4;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    vorbis_info info;
-    vorbis_info_init(&info);
-    ASSERT_EQ(vorbis_encode_init_vbr(&info, 1, kRate, 0.1f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    writePages(stream, file, true);
-    float** buffer = vorbis_analysis_buffer(&dsp, kSamples);
-    for (int i = 0; i < kSamples; ++i) buffer[0][i] = 0.2f * std::sin(static_cast<float>(i) * 0.1f);
-    vorbis_analysis_wrote(&dsp, kSamples);
-    vorbis_analysis_wrote(&dsp, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            writePages(stream, file, false);
-        }
-    }
-    writePages(stream, file, true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    std::fclose(file);
-}
-
-void writeFlatPicture(const fs::path& path, Uint8 red, Uint8 green, Uint8 blue)
-{
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 24, SDL_PIXELFORMAT_RGB24);
-    ASSERT_NE(surface, nullptr);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, red, green, blue));
-    EXPECT_EQ(IMG_SaveJPG(surface, path.c_str(), 95), 0);
-    SDL_FreeSurface(surface);
-}
 
 const char* const kTitleMusicFile = "Music\\title.ogg";
 const char* const kDungeonMusicFile = "Music\\dungeonnormal.ogg";
@@ -101,19 +32,16 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::string name = (fs::temp_directory_path() / "darkmaze-states-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-        previous_ = fs::current_path();
-        fs::create_directory(dir_ / "Music");
-        fs::create_directory(dir_ / "Image");
+        const fs::path& dir = folder_.emplace().path();
+        fs::create_directory(dir / "Music");
+        fs::create_directory(dir / "Image");
+        // A quiet quarter-second tone stands in for each piece of music.
         for (const char* music : {"title.ogg", "dungeonnormal.ogg", "gameover2.ogg", "happyend.ogg"}) {
-            writeTone(dir_ / "Music" / music);
+            writeOggTone(dir / "Music" / music, 22050, 1, 22050 / 4, 0.2f);
         }
-        writeFlatPicture(dir_ / "Image" / "タイトル.jpg", 30, 30, 90);
-        writeFlatPicture(dir_ / "Image" / "GAMEOVER.jpg", 120, 20, 20);
-        writeFlatPicture(dir_ / "Image" / "happyend.jpg", 220, 200, 150);
-        fs::current_path(dir_);
+        writeFlatPicture(dir / "Image" / "タイトル.jpg", 640, 480, 0x1E1E5A);
+        writeFlatPicture(dir / "Image" / "GAMEOVER.jpg", 640, 480, 0x781414);
+        writeFlatPicture(dir / "Image" / "happyend.jpg", 640, 480, 0xDCC896);
         loadImages();
         loadSounds();
         headless::takeCalls();
@@ -121,8 +49,7 @@ protected:
 
     void TearDown() override
     {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        folder_.reset();
         GameTest::TearDown();
     }
 
@@ -136,8 +63,7 @@ protected:
         return gameState;
     }
 
-    fs::path dir_;
-    fs::path previous_;
+    std::optional<TempWorkFolder> folder_;
 };
 
 TEST_F(StatesTest, EachStateLeadsWhereItsKeysSay)
