@@ -1,7 +1,7 @@
 // Peak resident memory of a headless replay of the real game on the generated data set: the
 // replay driver walks the floors for 2,000 iterations (Z and Space now and then carry it past the
-// title, the end screens and the credits), beside its floor: the peak of a program that does
-// nothing plus the bytes of the data set.
+// title, the end screens and the credits; Esc sets up a new floor), beside its floor: the peak of
+// a program that does nothing plus the bytes of the data set.
 //   footprint_bench [--data DIR] [--iterations N] [--check]
 // --check makes the exit code 1 when the goal is missed: under 64 MB.
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,14 +51,16 @@ Options readOptions(int argc, char** argv)
     return options;
 }
 
-// The walk: each arrow in turn for 45 iterations; Z and Space held for a few now and then.
+// The walk: each arrow in turn for 45 iterations; Z and Space, or Esc, held for a few now and then.
 std::string walkScript(int iterations)
 {
     static const char* const kArrows[] = {"Right", "Down", "Left", "Up", "Down", "Right", "Up", "Left"};
+    static const char* const kExtras[] = {" Z Space", "", " Esc", ""};
     std::string script;
     for (int iteration = 1, turn = 0; iteration <= iterations; iteration += 45, ++turn) {
-        script += std::to_string(iteration) + " " + kArrows[turn % 8] + (turn % 4 == 0 ? " Z Space" : "") + "\n";
-        if (turn % 4 == 0) script += std::to_string(iteration + 3) + " " + kArrows[turn % 8] + "\n";
+        std::string arrow = std::string(" ") + kArrows[turn % 8];
+        script += std::to_string(iteration) + arrow + kExtras[turn % 4] + "\n";
+        script += std::to_string(iteration + 3) + arrow + "\n";
     }
     return script;
 }
@@ -99,6 +102,7 @@ double dataSetMegabytes()
 int main(int argc, char** argv)
 {
     Options options = readOptions(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);  // a child that ends early shows in its exit, not by ending this one
     if (chdir(options.data.c_str()) != 0) {
         std::fprintf(stderr, "footprint_bench: no data folder at %s (build darkmaze-assets first)\n",
                      options.data.c_str());

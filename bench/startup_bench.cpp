@@ -128,7 +128,8 @@ int main(int argc, char** argv)
 {
     Options options = readOptions(argc, argv);
     if (chdir(options.data.c_str()) != 0) {
-        std::fprintf(stderr, "startup_bench: no data folder at %s (build darkmaze-assets first)\n", options.data.c_str());
+        std::fprintf(stderr, "startup_bench: no data folder at %s (build darkmaze-assets first)\n",
+                     options.data.c_str());
         return 1;
     }
     double game = 0, trivial = 0, reading = 0;

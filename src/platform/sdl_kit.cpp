@@ -22,6 +22,7 @@ bool sdlStarted = false;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* screen = nullptr;
+bool vsync = false;
 long long presentations = 0;
 
 volatile std::sig_atomic_t stopAsked = 0;
@@ -68,7 +69,7 @@ bool openWindow()
     window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                               kScreenHeight, SDL_WINDOW_SHOWN);
     if (window == nullptr) return false;
-    bool vsync = displayRunsAt60Hz();
+    vsync = displayRunsAt60Hz();
     renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (renderer == nullptr) return false;
     screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
@@ -79,7 +80,6 @@ bool openWindow()
     SDL_GetRendererInfo(renderer, &info);
     kitcore::logLine("video driver: %s, renderer: %s, %s", SDL_GetCurrentVideoDriver(), info.name,
                      vsync ? "vsync at 60 Hz" : "paced by the clock");
-    sdl_pace::start(vsync);
     return true;
 }
 
@@ -133,7 +133,8 @@ bool startSdl()
 void shutDown()
 {
     if (running && screen != nullptr) {
-        kitcore::logLine("presented %lld frames in %.1f s", presentations, sdl_pace::secondsSinceStart());
+        double seconds = presentations > 0 ? sdl_pace::secondsSinceStart() : 0;
+        kitcore::logLine("presented %lld frames in %.3f s", presentations, seconds);
     }
     sdl_sound::end();
     kitcore::releaseGraphics();
@@ -235,10 +236,13 @@ int endKit()
 int presentFrame()
 {
     if (!running || closed || stopAsked != 0) return -1;
+    // The pace counts from the first presentation: the loading before it is no late frame.
+    if (presentations == 0) sdl_pace::start(vsync);
     SDL_UpdateTexture(screen, nullptr, kitcore::pixels(), kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
     SDL_RenderCopy(renderer, screen, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     ++presentations;
+    sdl_sound::startWaitingPlays();
     sdl_pace::waitForDeadline();
     return 0;
 }

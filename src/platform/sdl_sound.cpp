@@ -2,15 +2,16 @@
 // backend's, so both refuse the same files) and converted once to the device's format. Each
 // playback buffer of a sound is a mixer channel of its own.
 //
-// Loading checks the file's headers at once (a missing, empty or foreign file fails there) and
+// Loading reads the file's headers at once (a missing, empty or foreign file fails there) and
 // decodes the rest on a thread of its own, so long music does not hold up the start. A sound asked
-// to play before its decoding is done waits for it and still sounds from its start. A file whose
+// to play before its decoding is done counts as sounding at once and starts from its start as soon
+// as its samples are there: the game never waits for a decoder, so its pace holds. A file whose
 // data turn out broken only then acts from that moment like a failed load (silent, never playing),
 // and Log.txt names it.
 //
-// Without an audio device the game plays silent: loads still decode the file to learn its length,
-// and a sound then counts as sounding for that length of real time (a looped one until stopped),
-// so the game asks and answers as it would with a sound card.
+// Without an audio device the game plays silent: the headers give a sound's length, and a sound
+// then counts as sounding for that length of real time (a looped one until stopped), so the game
+// asks and answers as it would with a sound card.
 #include "sdl_sound.hpp"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +43,7 @@ struct DeviceFormat {
 // What a decoding thread makes of a file.
 struct Prepared {
     std::string error;
-    std::int64_t lengthMs = 0;
-    std::vector<Uint8> samples;  // in the device's format; empty without a device
+    std::vector<Uint8> samples;  // in the device's format
 };
 
 struct ChunkFree {
@@ -56,12 +57,14 @@ struct SilentPlayback {
 
 struct Sound {
     std::string path;
-    std::future<Prepared> pending;  // until the decoding has been collected
-    bool usable = false;
+    std::int64_t lengthMs = 0;
+    std::future<Prepared> pending;  // with a device, until the decoding has been collected
+    bool usable = true;             // false once its data turned out broken
     Prepared ready;
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk;  // plays ready.samples
     kitsound::BufferTurn turn;
     std::vector<int> channels;           // with a device
+    std::vector<int> waiting;            // with a device: each buffer's play mode asked before the samples came, or 0
     std::vector<SilentPlayback> silent;  // without one
 };
 
@@ -97,15 +100,22 @@ std::string convert(const kitsound::DecodedSound& decoded, const DeviceFormat& t
     return error;
 }
 
+// Milliseconds of a sound's samples; lengths beyond any real file saturate.
+std::int64_t millisecondsOf(std::int64_t frames, long rate)
+{
+    constexpr std::int64_t kLongest = std::numeric_limits<std::int64_t>::max() / 4;
+    std::int64_t seconds = frames / rate;
+    if (seconds > kLongest / 1000) return kLongest;
+    return seconds * 1000 + frames % rate * 1000 / rate;
+}
+
 // Runs on a decoding thread: touches nothing shared.
 Prepared prepare(const std::string& file, DeviceFormat to)
 {
     Prepared prepared;
     kitsound::DecodedSound decoded;
-    prepared.error = kitsound::decodeOgg(file, to.open, decoded);
-    if (!prepared.error.empty()) return prepared;
-    prepared.lengthMs = decoded.frames * 1000 / decoded.rate;
-    if (to.open) prepared.error = convert(decoded, to, prepared.samples);
+    prepared.error = kitsound::decodeOgg(file, true, decoded);
+    if (prepared.error.empty()) prepared.error = convert(decoded, to, prepared.samples);
     return prepared;
 }
 
@@ -116,30 +126,38 @@ void reserveChannels(Sound& sound)
     if (Mix_AllocateChannels(-1) < channelsInUse) Mix_AllocateChannels(channelsInUse);
 }
 
-void makeUsable(Sound& sound)
+int startOnChannel(const Sound& sound, int channel, int mode)
 {
-    if (device.open && !sound.ready.samples.empty()) {
+    if (!sound.chunk) return 0;  // no samples: nothing to hear
+    return Mix_PlayChannel(channel, sound.chunk.get(), mode == kPlayLoop ? -1 : 0) == channel ? 0 : -1;
+}
+
+// Gives the decoded samples to the mixer and starts the plays that waited for them.
+void makePlayable(Sound& sound)
+{
+    if (sound.ready.error.empty() && !sound.ready.samples.empty()) {
         auto length = static_cast<Uint32>(sound.ready.samples.size());
         sound.chunk.reset(Mix_QuickLoad_RAW(sound.ready.samples.data(), length));
         if (!sound.chunk) sound.ready.error = Mix_GetError();
     }
     if (!sound.ready.error.empty()) {
         kitcore::logLine("failed to load %s: %s", sound.path.c_str(), sound.ready.error.c_str());
+        sound.usable = false;
         return;
     }
-    if (device.open) reserveChannels(sound);
-    sound.silent.resize(device.open ? 0 : static_cast<std::size_t>(sound.turn.count));
-    sound.usable = true;
+    for (std::size_t buffer = 0; buffer < sound.waiting.size(); ++buffer) {
+        if (sound.waiting[buffer] != 0) startOnChannel(sound, sound.channels[buffer], sound.waiting[buffer]);
+    }
+    sound.waiting.clear();
 }
 
-// Takes over the decoded sound, waiting for it when wait is set; false while it is not there.
-bool collect(Sound& sound, bool wait)
+// Takes over the decoded sound once it is there, waiting for it when wait is set.
+void collect(Sound& sound, bool wait)
 {
-    if (!sound.pending.valid()) return true;
-    if (!wait && sound.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!sound.pending.valid()) return;
+    if (!wait && sound.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     sound.ready = sound.pending.get();
-    makeUsable(sound);
-    return true;
+    makePlayable(sound);
 }
 
 Sound* soundOf(int handle)
@@ -148,25 +166,30 @@ Sound* soundOf(int handle)
     return &sounds[static_cast<std::size_t>(handle - 1)];
 }
 
-// The sound when it can be played now (waiting for its decoding when wait is set), else nothing.
-Sound* usableSound(int handle, bool wait)
+// The sound unless its data turned out broken, else nothing.
+Sound* usableSound(int handle)
 {
     Sound* sound = soundOf(handle);
-    return sound != nullptr && collect(*sound, wait) && sound->usable ? sound : nullptr;
+    if (sound == nullptr) return nullptr;
+    collect(*sound, false);
+    return sound->usable ? sound : nullptr;
 }
 
 int playOnDevice(Sound& sound, int mode)
 {
-    int channel = sound.channels[static_cast<std::size_t>(sound.turn.take())];
-    if (!sound.chunk) return 0;  // no samples: nothing to hear
-    return Mix_PlayChannel(channel, sound.chunk.get(), mode == kPlayLoop ? -1 : 0) == channel ? 0 : -1;
+    auto buffer = static_cast<std::size_t>(sound.turn.take());
+    if (sound.pending.valid()) {
+        sound.waiting[buffer] = mode;
+        return 0;
+    }
+    return startOnChannel(sound, sound.channels[buffer], mode);
 }
 
 int playSilent(Sound& sound, int mode)
 {
     SilentPlayback& playback = sound.silent[static_cast<std::size_t>(sound.turn.take())];
-    playback = {mode == kPlayLoop, SDL_GetTicks64() + static_cast<std::uint64_t>(sound.ready.lengthMs)};
-    if (sound.ready.lengthMs == 0) playback = {};
+    playback = {mode == kPlayLoop, SDL_GetTicks64() + static_cast<std::uint64_t>(sound.lengthMs)};
+    if (sound.lengthMs == 0) playback = {};
     return 0;
 }
 
@@ -191,10 +214,18 @@ void start()
                      device.channels);
 }
 
+void startWaitingPlays()
+{
+    for (Sound& sound : sounds) collect(sound, false);
+}
+
 void end()
 {
     if (device.open) Mix_HaltChannel(-1);
-    for (Sound& sound : sounds) collect(sound, true);
+    for (Sound& sound : sounds) {
+        sound.waiting.clear();  // nothing starts any more
+        collect(sound, true);
+    }
     sounds.clear();
     channelsInUse = 0;
     if (device.open) {
@@ -211,15 +242,23 @@ int loadSound(const char* path, int buffers, int /*option*/)
     if (path == nullptr) return -1;
     kitcore::recordCall("loadSound", path, 0);
     std::string file = kitcore::resolvePath(path);
-    std::string error = file.empty() ? "no such file" : kitsound::checkOgg(file);
+    kitsound::DecodedSound measured;
+    std::string error = file.empty() ? "no such file" : kitsound::measureOgg(file, measured);
     if (!error.empty()) {
         kitcore::logLine("failed to load %s: %s", path, error.c_str());
         return -1;
     }
     Sound sound;
     sound.path = path;
+    sound.lengthMs = millisecondsOf(measured.frames, measured.rate);
     sound.turn = {kitsound::bufferCount(buffers), 0};
-    sound.pending = std::async(std::launch::async, prepare, file, device);
+    if (device.open) {
+        reserveChannels(sound);
+        sound.waiting.assign(static_cast<std::size_t>(sound.turn.count), 0);
+        sound.pending = std::async(std::launch::async, prepare, file, device);
+    } else {
+        sound.silent.resize(static_cast<std::size_t>(sound.turn.count));
+    }
     sounds.push_back(std::move(sound));
     return static_cast<int>(sounds.size());
 }
@@ -227,28 +266,32 @@ int loadSound(const char* path, int buffers, int /*option*/)
 // Always from the start: the game never resumes a stopped sound.
 int playSound(int handle, int mode, int /*fromStart*/)
 {
-    Sound* sound = usableSound(handle, true);
+    Sound* sound = usableSound(handle);
     if (sound == nullptr || !kitsound::isPlayMode(mode)) return -1;
     kitcore::recordCall("play", sound->path.c_str(), mode);
     return device.open ? playOnDevice(*sound, mode) : playSilent(*sound, mode);
 }
 
-// A sound still being decoded has never played, so there is nothing to stop.
+// A broken sound never played, so there is nothing to stop.
 int stopSound(int handle)
 {
     if (soundOf(handle) == nullptr) return -1;
-    Sound* sound = usableSound(handle, false);
+    Sound* sound = usableSound(handle);
     if (sound == nullptr) return 0;
     kitcore::recordCall("stop", sound->path.c_str(), 0);
     for (int channel : sound->channels) Mix_HaltChannel(channel);
+    for (int& mode : sound->waiting) mode = 0;
     for (SilentPlayback& playback : sound->silent) playback = {};
     return 0;
 }
 
 int isSoundPlaying(int handle)
 {
-    const Sound* sound = usableSound(handle, false);
+    const Sound* sound = usableSound(handle);
     if (sound == nullptr) return 0;
+    for (int mode : sound->waiting) {
+        if (mode != 0) return 1;
+    }
     for (int channel : sound->channels) {
         if (Mix_Playing(channel) != 0) return 1;
     }

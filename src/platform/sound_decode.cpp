@@ -84,14 +84,6 @@ std::string readAll(OggVorbis_File& vf, bool keepPcm, DecodedSound& out)
 
 }  // namespace
 
-std::string checkOgg(const std::string& file)
-{
-    OggVorbis_File vf;
-    std::string error = open(file, vf);
-    if (error.empty()) ov_clear(&vf);
-    return error;
-}
-
 std::string measureOgg(const std::string& file, DecodedSound& out)
 {
     out = DecodedSound{};

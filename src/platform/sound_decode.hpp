@@ -15,10 +15,6 @@ struct DecodedSound {
     std::vector<std::int16_t> pcm;   // interleaved; empty unless asked for
 };
 
-// Reads only the headers: the empty string when the file is an Ogg Vorbis stream the kit can
-// play, else why not.
-std::string checkOgg(const std::string& file);
-
 // Reads the headers and the sample count the stream states, without decoding: channels, rate and
 // frames of out (pcm stays empty). Returns the empty string on success, else why the file cannot
 // be used.
