@@ -136,3 +136,12 @@ int closeFile(int fileHandle)
     *file = OpenFile{};
     return 0;
 }
+
+namespace kitcore {
+
+void closeAllFiles()
+{
+    for (OpenFile& file : openFiles) file = OpenFile{};
+}
+
+}  // namespace kitcore

@@ -83,6 +83,7 @@ int endKit()
 {
     headless_sound::releaseSounds();
     kitcore::releaseGraphics();
+    kitcore::closeAllFiles();
     if (running) {
         kitcore::logLine("presented %d frames", presentations);
         kitcore::logLine("shut down");

@@ -25,6 +25,9 @@ void releaseGraphics();
 // The file a game path names: '\' separates folders, each name matched without regard to ASCII case; empty when nothing matches.
 std::string resolvePath(const char* gamePath);
 
+// Closes every file the game left open (at endKit).
+void closeAllFiles();
+
 // Seeds the generator of randomUpTo.
 void seedRandom(std::uint64_t seed);
 // Replaces randomUpTo's answers (n -> value); an empty function restores the generator.

@@ -16,7 +16,8 @@ void openLog()
 {
     closeLog();
     std::remove("Log.txt");
-    logFile = std::fopen("Log.txt", "w");
+    // Appending keeps a line that a second copy adds while this one runs.
+    logFile = std::fopen("Log.txt", "a");
 }
 
 void logLine(const char* format, ...)

@@ -86,6 +86,14 @@ bool fileHasAlpha(SDL_Surface* surface, PictureKind kind)
     return surface->format->Amask != 0 || SDL_HasColorKey(surface);
 }
 
+// The JPEG decoder fills in the part of a picture that a file cut short lacks and reports no
+// error, so a JPEG that does not end with its end-of-image marker is named in the log.
+bool lacksJpegEnd(const std::vector<std::uint8_t>& bytes, const PictureHeader& header)
+{
+    std::size_t size = bytes.size();
+    return header.kind == PictureKind::jpeg && (size < 2 || bytes[size - 2] != 0xFF || bytes[size - 1] != 0xD9);
+}
+
 Decoded decodeFile(const char* gamePath)
 {
     Decoded result;
@@ -103,6 +111,7 @@ Decoded decodeFile(const char* gamePath)
         result.failure = IMG_GetError();
         return result;
     }
+    if (lacksJpegEnd(bytes, result.header)) kitcore::logLine("%s: JPEG data cut short, the rest filled in", gamePath);
     if (surface->w > kMaxSide || surface->h > kMaxSide || surface->w <= 0 || surface->h <= 0)
         result.failure = "bad picture size";
     else if (!storeSurface(surface, fileHasAlpha(surface, result.header.kind), result.picture))

@@ -138,6 +138,7 @@ void shutDown()
     }
     sdl_sound::end();
     kitcore::releaseGraphics();
+    kitcore::closeAllFiles();
     closeWindow();
     if (sdlStarted) SDL_Quit();
     sdlStarted = false;

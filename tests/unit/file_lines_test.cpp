@@ -185,6 +185,19 @@ TEST_F(FileOpsTest, HandlesRunOutAndComeBack)
     for (int handle : handles) EXPECT_EQ(closeFile(handle), 0);
 }
 
+TEST_F(FileOpsTest, EndingTheKitClosesWhatWasLeftOpen)
+{
+    std::string path = dir.write("one.csv", "1");
+    std::vector<int> handles;
+    for (int i = 0; i < 32; ++i) handles.push_back(openFileForReading(path.c_str(), 0));
+    endKit();
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_EQ(isEndOfFile(handles[0]), -1) << "a handle from before is no open file";
+    int again = openFileForReading(path.c_str(), 0);
+    EXPECT_GT(again, 0) << "every handle is free again";
+    closeFile(again);
+}
+
 TEST_F(FileOpsTest, HandlesThatAreNoOpenFileAreRefused)
 {
     std::string path = dir.write("one.csv", "1");

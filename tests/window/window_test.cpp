@@ -252,12 +252,17 @@ protected:
         return spawn({{kGame}, gameEnvironment(), folder_, (folder_ / output).string()});
     }
 
-    std::string onDisplay(const std::string& command) const { return capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
+    // Runs an X tool on our display; none may take longer than 10 s.
+    std::string onDisplay(const std::string& command) const
+    {
+        return capture("DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null");
+    }
 
-    // The game's window (by its exact title), waiting up to 10 s for it to appear; 0 when it did not.
+    // The game's window (by its exact title), waiting up to 20 s for it to appear; 0 when it did not.
     unsigned long findWindow() const
     {
-        for (int i = 0; i < 200; ++i) {
+        auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until) {
             std::string found = onDisplay("xdotool search --name '^darkmaze$'");
             if (!found.empty()) return std::stoul(found);
             std::this_thread::sleep_for(50ms);
@@ -265,10 +270,18 @@ protected:
         return 0;
     }
 
+    // The window's part of the whole screen: import waits for events that may never come when
+    // it is given the window itself.
     Shot screenshot(unsigned long window) const
     {
+        std::string geometry = onDisplay("xdotool getwindowgeometry " + std::to_string(window));
+        int left = 0;
+        int top = 0;
+        std::size_t at = geometry.find("Position: ");
+        if (at == std::string::npos || std::sscanf(geometry.c_str() + at, "Position: %d,%d", &left, &top) != 2) return {};
         std::string file = (folder_ / "shot.png").string();
-        onDisplay("import -window " + std::to_string(window) + " png:" + file);
+        onDisplay("import -window root -crop 640x480+" + std::to_string(left) + "+" + std::to_string(top) +
+                  " +repage png:" + file);
         Shot shot;
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -281,15 +294,16 @@ protected:
         return shot;
     }
 
-    // Takes screenshots until one satisfies `seen` (up to about 5 s); the last one taken.
+    // Takes screenshots until one satisfies `seen` (by default for up to 15 s: a sanitizer build on
+    // a busy machine starts slowly); the last one taken.
     template <typename Seen>
-    Shot waitForScreen(unsigned long window, Seen seen) const
+    Shot waitForScreen(unsigned long window, Seen seen, std::chrono::seconds limit = 15s) const
     {
-        Shot shot;
-        for (int i = 0; i < 25; ++i) {
-            shot = screenshot(window);
-            if (shot.width == 640 && shot.height == 480 && seen(shot)) break;
+        auto until = std::chrono::steady_clock::now() + limit;
+        Shot shot = screenshot(window);
+        while (!(shot.width == 640 && shot.height == 480 && seen(shot)) && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(200ms);
+            shot = screenshot(window);
         }
         return shot;
     }
@@ -305,9 +319,9 @@ protected:
     // has the keyboard); true once it does.
     bool pressZIntoPlay(unsigned long window) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
             press("z");
-            if (showsPlay(waitForScreen(window, showsPlay))) return true;
+            if (showsPlay(waitForScreen(window, showsPlay, 3s))) return true;
         }
         return false;
     }
