@@ -1,86 +1,18 @@
 // Sounds of the headless kit: lengths on the simulated clock, the three playback buffers of a
 // sound, looping and stopping, failed loads, and the calls the trace sees.
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
+#include "fixture_files.hpp"
 #include "kit_folder.hpp"
 
 namespace {
 
-// Writes one Ogg page to out.
-void writePage(std::FILE* out, const ogg_page& page)
-{
-    std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), out);
-    std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), out);
-}
-
-// Encodes and writes every packet the encoder has ready; true once the last page is out.
-bool drainEncoder(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream, std::FILE* out)
-{
-    bool ended = false;
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-            ogg_stream_packetin(&stream, &packet);
-            ogg_page page;
-            while (ogg_stream_pageout(&stream, &page) != 0) {
-                writePage(out, page);
-                ended = ended || ogg_page_eos(&page) != 0;
-            }
-        }
-    }
-    return ended;
-}
-
 // A quiet 440 Hz tone of exactly `frames` samples per channel, as an Ogg Vorbis file.
 void writeTone(const std::string& path, long rate, int channels, long frames)
 {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << path;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    ASSERT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.1f), 0);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet headers[3];
-    vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
-    for (ogg_packet& header : headers) ogg_stream_packetin(&stream, &header);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) writePage(out, page);
-
-    long written = 0;
-    bool ended = false;
-    while (!ended) {
-        long count = std::min(1024L, frames - written);
-        if (count > 0) {
-            float** planes = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (long i = 0; i < count; ++i) {
-                double t = static_cast<double>(written + i) / static_cast<double>(rate);
-                for (int c = 0; c < channels; ++c) planes[c][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 440 * t));
-            }
-            written += count;
-        }
-        vorbis_analysis_wrote(&dsp, static_cast<int>(std::max(count, 0L)));
-        ended = drainEncoder(dsp, block, stream, out);
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    std::fclose(out);
+    writeOggTone(path, rate, channels, frames, 0.3f);
 }
 
 class SoundTest : public KitFolderTest {
