@@ -1,6 +1,7 @@
 // Controls of the headless backend, for tests, the replay driver and benchmarks. The headless
-// kit has no window, no audio device and no waiting: sounds are decoded for real and sound for
-// their length on a simulated clock of 60 presentations a second.
+// kit has no window, no audio device and no waiting: sounds are opened with the same Ogg decoder
+// as the SDL backend, and sound for the length their headers give on a simulated clock of 60
+// presentations a second.
 #pragma once
 
 #include <cstdint>
