@@ -8,7 +8,6 @@ scripts/install-deps.sh test
 if [[ "${CI:-}" == true ]]; then
   build=build/ci
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDARKMAZE_SANITIZE=ON)
-  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
 else
   build=build/test

@@ -2,7 +2,7 @@
 # Installs the Debian packages that darkmaze needs, those missing only.
 #   scripts/install-deps.sh play   to build and play the game
 #   scripts/install-deps.sh test   to build it and run every test as well
-#   scripts/install-deps.sh fuzz   to build the fuzz targets as well
+#   scripts/install-deps.sh fuzz   to build the fuzz targets and run valgrind as well
 set -euo pipefail
 
 play=(build-essential cmake pkg-config
@@ -10,7 +10,7 @@ play=(build-essential cmake pkg-config
       libfontconfig-dev fonts-ipafont-gothic
       libvorbis-dev libogg-dev libpng-dev libjpeg-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)
-fuzz=(clang libclang-rt-14-dev)
+fuzz=(clang libclang-rt-14-dev valgrind)
 
 case "${1:-}" in
   play) wanted=("${play[@]}") ;;

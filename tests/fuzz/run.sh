@@ -45,6 +45,9 @@ seed_corpus() {
   fi
 }
 
+# Leaks inside system libraries (each with its reason in the file) are not ours to mend.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 data="$build/data"
 status=0
 for name in "${targets[@]}"; do

@@ -1,9 +1,9 @@
 // Every picture and sound of the game, and a sample of its map files, spoiled in every way a
 // file goes bad: the real darkmaze-replay still runs through the title, play and game over,
-// ends cleanly without a sanitizer report, and Log.txt names the file it could not load. The
-// spoilings of one file run side by side as separate processes.
+// ends cleanly without a sanitizer report, and Log.txt names the file it could not load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,13 +42,12 @@ const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,     
                                         Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
 const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
 
-bool isJpeg(const std::string& path) { return path.ends_with(".jpg"); }
-
-// JPEG and Ogg Vorbis decoders show or play whatever part of a cut file they could read; every
-// other spoiling leaves a file that no loader takes.
-bool mayStillLoad(const std::string& gamePath, Spoil spoil)
+// The Ogg Vorbis decoder plays whatever part of a cut file it could read, with no sign that the
+// rest is missing. Every other spoiling leaves a file that no loader takes, or (a JPEG cut
+// short) one that the kit shows and names in the log.
+bool mayLoadUnnamed(const std::string& gamePath, Spoil spoil)
 {
-    return spoil == Spoil::cutToHalf && (isJpeg(gamePath) || gamePath.ends_with(".ogg"));
+    return spoil == Spoil::cutToHalf && gamePath.ends_with(".ogg");
 }
 
 // Spoils one game file in a data folder of its own and starts the scripted run there.
@@ -57,12 +56,12 @@ SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
     std::string label = gamePath + " " + spoilName(spoil);
     fs::path folder = makeDataFolder("bad-asset");
     fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
-    std::string error = "no such generated file";
     if (file.empty()) {
-        ADD_FAILURE() << label << ": " << error;
+        ADD_FAILURE() << label << ": no such generated file";
         return {folder, label};
     }
     makeOwnCopy(file);
+    std::string error;
     if (!spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error)) {
         ADD_FAILURE() << label << ": " << error;
         return {folder, label};
@@ -70,21 +69,30 @@ SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
     return startScriptedRun(folder, label);
 }
 
+// Two runs at a time: ctest already runs tests side by side, and the window tests measure
+// how promptly the real game reacts, which a crowd of processes would spoil.
+constexpr std::size_t kRunsAtOnce = 2;
+
 void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
 {
-    std::vector<SpoiledRun> runs;
-    for (Spoil spoil : spoils) runs.push_back(startWithSpoiledFile(gamePath, spoil));
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(runs[i].label);
-        RunOutcome outcome = finishRun(runs[i]);
-        if (runs[i].pid <= 0) continue;
-        expectCleanRun(outcome, true);
-        if (!mayStillLoad(gamePath, spoils[i]))
-            EXPECT_NE(outcome.log.find("failed to load " + gamePath + ": "), std::string::npos) << outcome.log;
+    for (std::size_t first = 0; first < spoils.size(); first += kRunsAtOnce) {
+        std::vector<SpoiledRun> runs;
+        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, spoils.size()); ++i)
+            runs.push_back(startWithSpoiledFile(gamePath, spoils[i]));
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(runs[i].label);
+            RunOutcome outcome = finishRun(runs[i]);
+            if (runs[i].pid <= 0) continue;  // the failure is already reported
+            expectCleanRun(outcome, true);
+            bool named = outcome.log.find(gamePath + ": ") != std::string::npos;
+            EXPECT_TRUE(named || mayLoadUnnamed(gamePath, spoils[first + i])) << outcome.log;
+        }
     }
 }
 
 std::string nameOf(const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; }
+
+void PrintTo(const GameFile& file, std::ostream* out) { *out << file.name; }
 
 class BadPictureTest : public ::testing::TestWithParam<GameFile> {};
 class BadSoundTest : public ::testing::TestWithParam<GameFile> {};

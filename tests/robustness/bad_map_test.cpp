@@ -40,18 +40,14 @@ class BadMapTest : public ::testing::TestWithParam<int> {};
 TEST_P(BadMapTest, EveryRoomReadsTheSpoiledMapAndTheGamePlaysOn)
 {
     const Spoil spoils[] = {Spoil::empty, Spoil::cutTo1Percent, Spoil::cutToHalf, Spoil::headerFlipped, Spoil::randomBytes};
-    std::vector<SpoiledRun> runs;
     for (Spoil spoil : spoils) {
         std::string label = "map" + std::to_string(GetParam()) + ".csv " + spoilName(spoil);
+        SCOPED_TRACE(label);
         fs::path folder = makeDataFolder("bad-map");
         std::string error;
         ASSERT_FALSE(folder.empty());
-        ASSERT_TRUE(spoilEveryMap(folder, GetParam(), spoil, error)) << label << ": " << error;
-        runs.push_back(startScriptedRun(folder, label));
-    }
-    for (const SpoiledRun& run : runs) {
-        SCOPED_TRACE(run.label);
-        expectCleanRun(finishRun(run), false);
+        ASSERT_TRUE(spoilEveryMap(folder, GetParam(), spoil, error)) << error;
+        expectCleanRun(finishRun(startScriptedRun(folder, label)), false);
     }
 }
 

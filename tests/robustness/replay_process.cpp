@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -72,4 +74,32 @@ fs::path makeScratchFolder(const std::string& purpose)
     std::string pattern = (fs::temp_directory_path() / ("darkmaze-" + purpose + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) return {};
     return pattern;
+}
+
+PipeLines::~PipeLines()
+{
+    if (fd_ >= 0) close(fd_);
+}
+
+bool PipeLines::next(std::string& line)
+{
+    for (;;) {
+        std::size_t end = buffer_.find('\n', start_);
+        if (end != std::string::npos) {
+            line.assign(buffer_, start_, end - start_);
+            start_ = end + 1;
+            return true;
+        }
+        buffer_.erase(0, start_);
+        start_ = 0;
+        char chunk[1 << 16];
+        ssize_t got = fd_ >= 0 ? read(fd_, chunk, sizeof chunk) : 0;
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (buffer_.empty()) return false;
+            line = std::exchange(buffer_, {});
+            return true;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
 }

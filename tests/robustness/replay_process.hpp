@@ -33,3 +33,19 @@ std::string readText(const std::filesystem::path& file);
 
 // A fresh empty folder under the system's temporary folder, named after what it is for.
 std::filesystem::path makeScratchFolder(const std::string& purpose);
+
+// Reads lines from a pipe, one at a time, without the line end.
+class PipeLines {
+public:
+    explicit PipeLines(int fd) : fd_(fd) {}
+    ~PipeLines();
+    PipeLines(const PipeLines&) = delete;
+    PipeLines& operator=(const PipeLines&) = delete;
+    // False at the end of the output.
+    bool next(std::string& line);
+
+private:
+    int fd_;
+    std::string buffer_;
+    std::size_t start_ = 0;
+};

@@ -10,22 +10,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// With seed 8 the player starts in a room beside an enemy's: walking up from iteration 6 meets
-// it, and its contact ends the run in iteration 42. Z then leaves the game-over screen for the
+// With seed 2 the player starts in a room next to an enemy's: walking down and then right meets
+// it, and its contact ends the run in iteration 103. Z then leaves the game-over screen for the
 // credits, Space starts a new game, and the title comes again. Esc is never pressed, so the
-// floor is the one set up on the title's Z.
-constexpr const char* kSeed = "8";
-constexpr const char* kIterations = "100";
+// floor is the one set up on the title's Z. Should a change to the rules move the enemies,
+// BadAssetScript.ReachesGameOverOnTheGeneratedData fails: look for another seed whose trace
+// reaches gameState 5 after a short walk, and put it here.
+constexpr const char* kSeed = "2";
+constexpr const char* kIterations = "170";
 constexpr const char* kKeys =
     "1\n"
     "3 Z\n"
     "4\n"
-    "6 Up\n"
-    "50\n"
-    "70 Z\n"
-    "72\n"
-    "80 Space\n"
-    "82\n";
+    "6 Down\n"
+    "84 Right\n"
+    "110\n"
+    "140 Z\n"
+    "142\n"
+    "150 Space\n"
+    "152\n";
 
 constexpr long kPlaying = 1;
 constexpr long kTitle = 3;
@@ -39,7 +42,9 @@ SpoiledRun startScriptedRun(const fs::path& folder, const std::string& label)
     std::ofstream(folder / "keys.txt") << kKeys;
     std::vector<std::string> args{"--data", folder.string(), "--seed", kSeed, "--iterations", kIterations,
                                   "--keys", (folder / "keys.txt").string(), "--trace", (folder / "trace.jsonl").string()};
-    return {folder, label, startReplay(args, folder / "errors.txt", false).pid};
+    pid_t pid = startReplay(args, folder / "errors.txt", false).pid;
+    if (pid <= 0) ADD_FAILURE() << label << ": darkmaze-replay did not start";
+    return {folder, label, pid};
 }
 
 RunOutcome finishRun(const SpoiledRun& run)

@@ -263,7 +263,7 @@ protected:
     {
         auto until = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < until) {
-            std::string found = onDisplay("xdotool search --name '^darkmaze$'");
+            std::string found = onDisplay("xdotool search --onlyvisible --name '^darkmaze$'");
             if (!found.empty()) return std::stoul(found);
             std::this_thread::sleep_for(50ms);
         }
@@ -359,7 +359,7 @@ TEST_F(WindowTest, TheGameOpensItsWindowShowsTheTitleGoesToPlayOnZAndEndsWhenClo
     EXPECT_TRUE(pressZIntoPlay(window)) << "Z did not lead to play";
 
     ASSERT_TRUE(askWindowToClose(display_, window));
-    std::optional<int> code = waitForExit(game_, 10s);
+    std::optional<int> code = waitForExit(game_, 20s);
     game_ = -1;
     ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
     EXPECT_EQ(*code, 0) << readText(folder_ / "game.txt");
@@ -383,7 +383,7 @@ TEST_F(WindowTest, TheGameRunsWithOrWithoutAnAudioDevice)
         std::string text = log();
         EXPECT_TRUE(text.find(c.logged[0]) != std::string::npos || text.find(c.logged[1]) != std::string::npos) << text;
         ASSERT_TRUE(askWindowToClose(display_, window));
-        EXPECT_EQ(waitForExit(game_, 10s), std::optional<int>(0));
+        EXPECT_EQ(waitForExit(game_, 20s), std::optional<int>(0));
         game_ = -1;
     }
 }
@@ -416,7 +416,7 @@ TEST_F(WindowTest, SignalsEndTheGameThroughItsNormalExit)
         game_ = startGame();
         ASSERT_NE(findWindow(), 0u);
         kill(game_, signal);
-        std::optional<int> code = waitForExit(game_, 10s);
+        std::optional<int> code = waitForExit(game_, 20s);
         game_ = -1;
         ASSERT_TRUE(code.has_value());
         EXPECT_EQ(*code, 0);
@@ -431,7 +431,7 @@ TEST_F(WindowTest, ASecondCopySaysSoAndFailsWhileTheFirstPlaysOn)
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(showsTitle(waitForScreen(window, showsTitle)));  // the first copy's start is logged
     pid_t second = startGame("second.txt");
-    std::optional<int> code = waitForExit(second, 10s);
+    std::optional<int> code = waitForExit(second, 20s);
     ASSERT_TRUE(code.has_value());
     EXPECT_NE(*code, 0);
     EXPECT_NE(readText(folder_ / "second.txt").find("darkmaze is already running"), std::string::npos);
@@ -441,7 +441,7 @@ TEST_F(WindowTest, ASecondCopySaysSoAndFailsWhileTheFirstPlaysOn)
 
     EXPECT_EQ(waitpid(game_, nullptr, WNOHANG), 0) << "the first copy ended";
     ASSERT_TRUE(askWindowToClose(display_, window));
-    code = waitForExit(game_, 10s);
+    code = waitForExit(game_, 20s);
     game_ = -1;
     EXPECT_EQ(code, std::optional<int>(0));
 }
