@@ -87,6 +87,7 @@ int loadSound(const char* path, int buffers, int /*option*/)
         kitcore::logLine("failed to load %s: %s", path, error.c_str());
         return -1;
     }
+    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", path);
     Sound sound{path, presentationsLasting(measured.frames, measured.rate), {kitsound::bufferCount(buffers), 0}, {}};
     sound.playbacks.resize(static_cast<std::size_t>(sound.turn.count));
     sounds.push_back(std::move(sound));

@@ -248,6 +248,7 @@ int loadSound(const char* path, int buffers, int /*option*/)
         kitcore::logLine("failed to load %s: %s", path, error.c_str());
         return -1;
     }
+    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", path);
     Sound sound;
     sound.path = path;
     sound.lengthMs = millisecondsOf(measured.frames, measured.rate);

@@ -4,6 +4,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace kitsound {
 
@@ -45,6 +48,25 @@ std::string open(const std::string& file, OggVorbis_File& vf)
     std::string error = channelError(vf);
     if (!error.empty()) ov_clear(&vf);
     return error;
+}
+
+// Whether the file's last Ogg page is missing its end-of-stream mark: a file cut short plays the
+// part that is there, and this is the only sign that the rest is gone.
+bool endsBeforeItsLastPage(const std::string& file)
+{
+    constexpr long kTail = 65536 + 282;  // the longest Ogg page and then some
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) return false;
+    std::vector<unsigned char> tail(kTail);
+    if (std::fseek(stream, -kTail, SEEK_END) != 0) std::rewind(stream);
+    std::size_t got = std::fread(tail.data(), 1, tail.size(), stream);
+    std::fclose(stream);
+    constexpr std::size_t kFlagsAt = 5;
+    constexpr unsigned char kEndOfStream = 0x04;
+    for (std::size_t at = got; at-- > 0;) {
+        if (at + kFlagsAt < got && std::memcmp(&tail[at], "OggS", 4) == 0) return (tail[at + kFlagsAt] & kEndOfStream) == 0;
+    }
+    return true;
 }
 
 std::int16_t toSample(float value) { return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f); }
@@ -97,6 +119,7 @@ std::string measureOgg(const std::string& file, DecodedSound& out)
         out.channels = ov_info(&vf, -1)->channels;
         out.rate = ov_info(&vf, -1)->rate;
         out.frames = frames;
+        out.cutShort = endsBeforeItsLastPage(file);
     }
     ov_clear(&vf);
     return error;

@@ -13,6 +13,7 @@ struct DecodedSound {
     long rate = 0;                   // samples per second
     std::int64_t frames = 0;         // samples per channel
     std::vector<std::int16_t> pcm;   // interleaved; empty unless asked for
+    bool cutShort = false;           // the file stops before its stream's last page
 };
 
 // Reads the headers and the sample count the stream states, without decoding: channels, rate and

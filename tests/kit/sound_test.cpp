@@ -171,6 +171,19 @@ TEST_F(SoundTest, ABadFileFailsIsLoggedAndItsHandleDoesNothing)
     }
 }
 
+TEST_F(SoundTest, AFileCutShortPlaysWhatIsThereAndIsNamedInTheLog)
+{
+    writeTone(diskPath("Music\\whole.ogg"), 44100, 1, 441000);
+    std::vector<std::uint8_t> whole = readBytes("Music\\whole.ogg");
+    writeBytes("Music\\half.ogg", std::vector<std::uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+
+    EXPECT_GT(loadSound("Music\\whole.ogg", 3, -1), 0);
+    EXPECT_EQ(logText().find("cut short"), std::string::npos) << "a whole file is no cut file: " << logText();
+    int half = loadSound("Music\\half.ogg", 3, -1);
+    EXPECT_GT(half, 0) << "the part that is there still plays";
+    EXPECT_NE(logText().find("sound Music\\half.ogg: cut short"), std::string::npos) << logText();
+}
+
 TEST_F(SoundTest, HandlesThatNameNoSoundDoNothing)
 {
     int handle = loadOneSecond();

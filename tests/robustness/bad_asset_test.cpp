@@ -42,14 +42,6 @@ const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,     
                                         Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
 const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
 
-// The Ogg Vorbis decoder plays whatever part of a cut file it could read, with no sign that the
-// rest is missing. Every other spoiling leaves a file that no loader takes, or (a JPEG cut
-// short) one that the kit shows and names in the log.
-bool mayLoadUnnamed(const std::string& gamePath, Spoil spoil)
-{
-    return spoil == Spoil::cutToHalf && gamePath.ends_with(".ogg");
-}
-
 // Spoils one game file in a data folder of its own and starts the scripted run there.
 SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
 {
@@ -85,7 +77,7 @@ void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spo
             if (runs[i].pid <= 0) continue;  // the failure is already reported
             expectCleanRun(outcome, true);
             bool named = outcome.log.find(gamePath + ": ") != std::string::npos;
-            EXPECT_TRUE(named || mayLoadUnnamed(gamePath, spoils[first + i])) << outcome.log;
+            EXPECT_TRUE(named) << outcome.log;
         }
     }
 }
