@@ -3,21 +3,16 @@
 // nine map files.
 //   floor_setup_bench [--data DIR] [--runs N] [--check]
 // --check makes the exit code 1 when the goal is missed: the median under 1 ms.
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "figures.hpp"
 #include "game_data.hpp"
 #include "headless.hpp"
+#include "headless_game.hpp"
 #include "kit.hpp"
-#include "media.hpp"
-#include "new_game.hpp"
-#include "rooms.hpp"
 #include "states.hpp"
 
 namespace {
@@ -26,44 +21,6 @@ using bench::Clock;
 
 constexpr double kGoalMilliseconds = 1;
 constexpr int kMapCount = 151;
-
-struct Options {
-    std::string data = DARKMAZE_DATA_DIR;
-    int runs = 2000;
-    bool check = false;
-};
-
-Options readOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--runs" && i + 1 < argc) {
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--check") {
-            options.check = true;
-        } else {
-            std::fprintf(stderr, "usage: floor_setup_bench [--data DIR] [--runs N] [--check]\n");
-            std::exit(2);
-        }
-    }
-    return options;
-}
-
-// Starts the game as it starts at launch, up to its first floor.
-void startGame()
-{
-    headless::setSeed(1);
-    ChangeWindowMode(1);
-    if (initKit() != 0) std::exit(1);
-    setDrawTarget(kBackBuffer);
-    initRoomCells();
-    loadImages();
-    loadSounds();
-    resetGame();
-}
 
 // Sets up floors one after another, each of the four in turn; milliseconds of each.
 std::vector<double> timeFloorSetups(int runs)
@@ -105,19 +62,15 @@ std::vector<double> timeMapReads(int runs)
 
 int main(int argc, char** argv)
 {
-    Options options = readOptions(argc, argv);
-    if (chdir(options.data.c_str()) != 0) {
-        std::fprintf(stderr, "floor_setup_bench: no data folder at %s (build darkmaze-assets first)\n",
-                     options.data.c_str());
-        return 1;
-    }
-    startGame();
-    std::vector<double> setups = timeFloorSetups(options.runs);
+    bench::Options options = bench::readOptions(argc, argv, "floor_setup_bench", "--runs", 2000);
+    if (!bench::enterDataFolder(options)) return 1;
+    bench::startHeadlessGame();
+    std::vector<double> setups = timeFloorSetups(options.count);
     endKit();
-    std::vector<double> reads = timeMapReads(options.runs);
+    std::vector<double> reads = timeMapReads(options.count);
 
     double median = bench::percentile(setups, 0.5);
-    std::printf("floor set-ups measured: %d; 99th percentile %.3f ms\n", options.runs, bench::percentile(setups, 0.99));
+    std::printf("floor set-ups measured: %d; 99th percentile %.3f ms\n", options.count, bench::percentile(setups, 0.99));
     bench::Figure figure{"floor set-up, median", median, "ms", "reading nine map files' bytes",
                          bench::percentile(reads, 0.5), "under 1 ms", median < kGoalMilliseconds};
     bench::print(figure);

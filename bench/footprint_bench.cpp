@@ -10,13 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "command_line.hpp"
 #include "figures.hpp"
 
 extern char** environ;
@@ -25,31 +24,6 @@ namespace {
 
 constexpr double kGoalMegabytes = 64;
 constexpr double kKilobytesPerMegabyte = 1024;
-
-struct Options {
-    std::string data = DARKMAZE_DATA_DIR;
-    int iterations = 2000;
-    bool check = false;
-};
-
-Options readOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--iterations" && i + 1 < argc) {
-            options.iterations = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--check") {
-            options.check = true;
-        } else {
-            std::fprintf(stderr, "usage: footprint_bench [--data DIR] [--iterations N] [--check]\n");
-            std::exit(2);
-        }
-    }
-    return options;
-}
 
 // The walk: each arrow in turn for 45 iterations; Z and Space, or Esc, held for a few now and then.
 std::string walkScript(int iterations)
@@ -101,18 +75,14 @@ double dataSetMegabytes()
 
 int main(int argc, char** argv)
 {
-    Options options = readOptions(argc, argv);
+    bench::Options options = bench::readOptions(argc, argv, "footprint_bench", "--iterations", 2000);
     std::signal(SIGPIPE, SIG_IGN);  // a child that ends early shows in its exit, not by ending this one
-    if (chdir(options.data.c_str()) != 0) {
-        std::fprintf(stderr, "footprint_bench: no data folder at %s (build darkmaze-assets first)\n",
-                     options.data.c_str());
-        return 1;
-    }
-    std::string iterations = std::to_string(options.iterations);
+    if (!bench::enterDataFolder(options)) return 1;
+    std::string iterations = std::to_string(options.count);
     char* replay[] = {const_cast<char*>(DARKMAZE_REPLAY), const_cast<char*>("--iterations"), iterations.data(),
                       const_cast<char*>("--keys"), const_cast<char*>("-"), nullptr};
     char* trivial[] = {const_cast<char*>(DARKMAZE_TRIVIAL_PROGRAM), nullptr};
-    long game = peakKilobytes(replay, walkScript(options.iterations));
+    long game = peakKilobytes(replay, walkScript(options.count));
     long nothing = peakKilobytes(trivial, "");
     if (game < 0 || nothing < 0) {
         std::fprintf(stderr, "footprint_bench: the replay or the trivial program did not run cleanly\n");
@@ -121,7 +91,7 @@ int main(int argc, char** argv)
     double gameMegabytes = static_cast<double>(game) / kKilobytesPerMegabyte;
     double data = dataSetMegabytes();
     std::printf("replay iterations: %d; floor parts: a trivial program %.3f MB, the data set's bytes %.3f MB\n",
-                options.iterations, static_cast<double>(nothing) / kKilobytesPerMegabyte, data);
+                options.count, static_cast<double>(nothing) / kKilobytesPerMegabyte, data);
     bench::Figure figure{"peak resident memory, replay", gameMegabytes, "MB", "a trivial program + the data set",
                          static_cast<double>(nothing) / kKilobytesPerMegabyte + data, "under 64 MB",
                          gameMegabytes < kGoalMegabytes};

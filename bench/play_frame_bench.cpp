@@ -5,9 +5,6 @@
 //   play_frame_bench [--data DIR] [--frames N] [--check]
 // --check makes the exit code 1 when a goal is missed: the median under 5 copies, the 99th
 // percentile under 10, no allocation.
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -17,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "figures.hpp"
 #include "game_data.hpp"
 #include "headless.hpp"
+#include "headless_game.hpp"
 #include "kit.hpp"
-#include "media.hpp"
-#include "new_game.hpp"
 #include "play_frame.hpp"
-#include "rooms.hpp"
 #include "states.hpp"
 
 // Every allocation through operator new is counted; the play frames are measured by the difference.
@@ -60,31 +56,6 @@ using bench::percentile;
 
 constexpr int kWarmUpFrames = 30;
 
-struct Options {
-    std::string data = DARKMAZE_DATA_DIR;
-    int frames = 6000;
-    bool check = false;
-};
-
-Options readOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--frames" && i + 1 < argc) {
-            options.frames = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--check") {
-            options.check = true;
-        } else {
-            std::fprintf(stderr, "usage: play_frame_bench [--data DIR] [--frames N] [--check]\n");
-            std::exit(2);
-        }
-    }
-    return options;
-}
-
 // Keeps the compiler from dropping a store it cannot see being read.
 void touch(void* memory) { asm volatile("" : : "r"(memory) : "memory"); }
 
@@ -116,14 +87,7 @@ void pressScriptedKeys(int frame)
 // Starts the game as it starts at launch and sets up its first floor.
 void startGame()
 {
-    headless::setSeed(1);
-    ChangeWindowMode(1);
-    if (initKit() != 0) std::exit(1);
-    setDrawTarget(kBackBuffer);
-    initRoomCells();
-    loadImages();
-    loadSounds();
-    resetGame();
+    bench::startHeadlessGame();
     handleFloorSetup();
 }
 
@@ -165,23 +129,20 @@ FrameCosts timePlayFrames(int first, int count)
 
 int main(int argc, char** argv)
 {
-    Options options = readOptions(argc, argv);
-    if (chdir(options.data.c_str()) != 0) {
-        std::fprintf(stderr, "play_frame_bench: no data folder at %s (build darkmaze-assets first)\n", options.data.c_str());
-        return 1;
-    }
+    bench::Options options = bench::readOptions(argc, argv, "play_frame_bench", "--frames", 6000);
+    if (!bench::enterDataFolder(options)) return 1;
     startGame();
-    std::vector<double> copies = timeFrameCopies(options.frames);
+    std::vector<double> copies = timeFrameCopies(options.count);
     // The first frames fill the kit's caches (the glyphs of the texts); they are counted apart.
     FrameCosts warmUp = timePlayFrames(0, kWarmUpFrames);
-    FrameCosts play = timePlayFrames(kWarmUpFrames, options.frames);
+    FrameCosts play = timePlayFrames(kWarmUpFrames, options.count);
     endKit();
 
     double copyMedian = percentile(copies, 0.5);
     double playMedian = percentile(play.nanoseconds, 0.5);
     double playP99 = percentile(play.nanoseconds, 0.99);
     const char* copy = "a 640x480x32 frame copy";
-    std::printf("play frames measured: %d; allocations in the first %d frames (filling caches): %ld\n", options.frames,
+    std::printf("play frames measured: %d; allocations in the first %d frames (filling caches): %ld\n", options.count,
                 kWarmUpFrames, warmUp.allocations);
     bench::Figure median{"play frame, median", playMedian / 1000, "us", copy, copyMedian / 1000, "under 5x the floor",
                          playMedian < 5 * copyMedian};

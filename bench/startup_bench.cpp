@@ -8,13 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "figures.hpp"
 
 extern char** environ;
@@ -24,31 +23,6 @@ namespace {
 using bench::Clock;
 
 constexpr double kGoalMilliseconds = 150;
-
-struct Options {
-    std::string data = DARKMAZE_DATA_DIR;
-    int runs = 20;
-    bool check = false;
-};
-
-Options readOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--runs" && i + 1 < argc) {
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        } else if (arg == "--check") {
-            options.check = true;
-        } else {
-            std::fprintf(stderr, "usage: startup_bench [--data DIR] [--runs N] [--check]\n");
-            std::exit(2);
-        }
-    }
-    return options;
-}
 
 // Starts the program with its standard output on a pipe and waits for its first byte there, or
 // for the end of its output when it writes none. Milliseconds from the start; -1 when the program
@@ -102,11 +76,11 @@ std::vector<std::filesystem::path> filesIn(std::initializer_list<const char*> fo
 }
 
 // The medians over the runs, after one run each that is not counted (it fills the file cache).
-bool measure(const Options& options, double& game, double& trivial, double& reading)
+bool measure(const bench::Options& options, double& game, double& trivial, double& reading)
 {
     std::vector<std::filesystem::path> media = filesIn({"Image", "Music"});
     std::vector<double> games, trivials, readings;
-    for (int run = 0; run <= options.runs; ++run) {
+    for (int run = 0; run <= options.count; ++run) {
         double gameRun = timeToFirstOutput(DARKMAZE_STARTUP_PROBE);
         double trivialRun = timeToFirstOutput(DARKMAZE_TRIVIAL_PROGRAM);
         double readingRun = timeReading(media);
@@ -126,19 +100,15 @@ bool measure(const Options& options, double& game, double& trivial, double& read
 
 int main(int argc, char** argv)
 {
-    Options options = readOptions(argc, argv);
-    if (chdir(options.data.c_str()) != 0) {
-        std::fprintf(stderr, "startup_bench: no data folder at %s (build darkmaze-assets first)\n",
-                     options.data.c_str());
-        return 1;
-    }
+    bench::Options options = bench::readOptions(argc, argv, "startup_bench", "--runs", 20);
+    if (!bench::enterDataFolder(options)) return 1;
     double game = 0, trivial = 0, reading = 0;
     if (!measure(options, game, trivial, reading)) {
         std::fprintf(stderr, "startup_bench: the game or the trivial program did not run cleanly\n");
         return 1;
     }
     std::printf("start-up runs measured: %d; floor parts: a trivial program %.3f ms, the media's bytes %.3f ms\n",
-                options.runs, trivial, reading);
+                options.count, trivial, reading);
     bench::Figure figure{"start-up to the title, median", game, "ms", "a trivial program + reading the media",
                          trivial + reading, "under 150 ms", game < kGoalMilliseconds};
     bench::print(figure);

@@ -1,15 +1,12 @@
 #include "replay_process.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -40,22 +37,6 @@ ReplayProcess startReplay(const std::vector<std::string>& args, const fs::path& 
         return {};
     }
     return {pid, pipeOutput ? fds[0] : -1};
-}
-
-std::optional<int> waitForReplay(pid_t pid, std::chrono::seconds limit)
-{
-    using namespace std::chrono_literals;
-    auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool hasSanitizerReport(const std::string& text)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.hpp"
+
 inline const std::string kReplayProgram = std::string(DARKMAZE_BUILD_DIR) + "/tools/replay/darkmaze-replay";
 inline const std::filesystem::path kGeneratedData = std::filesystem::path(DARKMAZE_BUILD_DIR) / "data";
 
@@ -21,10 +23,6 @@ struct ReplayProcess {
 // Starts darkmaze-replay with args; standard error goes to errorFile, standard output to a
 // pipe (pipeOutput) or nowhere.
 ReplayProcess startReplay(const std::vector<std::string>& args, const std::filesystem::path& errorFile, bool pipeOutput);
-
-// The exit code (128 + signal for a killed process), or nothing when it did not end in time
-// (it is then killed).
-std::optional<int> waitForReplay(pid_t pid, std::chrono::seconds limit);
 
 // True when the text holds a report of the address, leak or undefined-behaviour sanitizer.
 bool hasSanitizerReport(const std::string& text);

@@ -77,8 +77,8 @@ TEST_P(SoakTest, EveryIterationKeepsTheRulesAndTheSameSeedRepeatsTheTrace)
     while (firstLines.next(text)) {}  // lets a run stopped short by a broken rule end
     while (secondLines.next(text)) {}
 
-    std::optional<int> firstEnd = waitForReplay(first.pid, std::chrono::seconds(60));
-    std::optional<int> secondEnd = waitForReplay(second.pid, std::chrono::seconds(60));
+    std::optional<int> firstEnd = waitForExit(first.pid, std::chrono::seconds(60));
+    std::optional<int> secondEnd = waitForExit(second.pid, std::chrono::seconds(60));
     std::string firstErrors = readText(folder_ / "first.txt");
     EXPECT_TRUE(broken.empty()) << broken;
     EXPECT_EQ(read, iterations) << "the trace ended early";

@@ -50,7 +50,7 @@ SpoiledRun startScriptedRun(const fs::path& folder, const std::string& label)
 RunOutcome finishRun(const SpoiledRun& run)
 {
     RunOutcome outcome;
-    if (run.pid > 0) outcome.exitCode = waitForReplay(run.pid, std::chrono::seconds(300));
+    if (run.pid > 0) outcome.exitCode = waitForExit(run.pid, std::chrono::seconds(300));
     outcome.errors = readText(run.folder / "errors.txt");
     outcome.log = readText(run.folder / "Log.txt");
     std::ifstream trace(run.folder / "trace.jsonl");

@@ -5,10 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,150 +13,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Last: its macros (Bool, Status, None) would trip the headers above.
-#include <X11/Xlib.h>
+#include "x_session.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kGame = std::string(DARKMAZE_BUILD_DIR) + "/src/app/darkmaze";
-
 // The title picture the test gives the game: one flat colour, which JPEG keeps nearly exact.
 constexpr std::uint8_t kTitleRed = 40, kTitleGreen = 90, kTitleBlue = 200;
-
-bool onPath(const std::string& tool)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        if (access((folders.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Our environment without anything that picks a display, an audio driver or the lock's folder.
-// In a sanitizer build the game's leak check is left out: the X, GL and audio drivers it loads
-// keep memory to the end (our own code is leak-checked headless, without them).
-std::vector<std::string> baseEnvironment()
-{
-    const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
-                             "XDG_RUNTIME_DIR=", "ASAN_OPTIONS="};
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        bool keep = true;
-        for (const char* prefix : dropped) keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
-        if (keep) env.emplace_back(*entry);
-    }
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "") +
-                  "detect_leaks=0");
-    return env;
-}
-
-struct Spawn {
-    std::vector<std::string> args;
-    std::vector<std::string> env;
-    fs::path folder = ".";
-    std::string output;    // file for stdout and stderr; empty: /dev/null
-    int passFd = -1;       // handed to the child as fd 3
-};
-
-pid_t spawn(const Spawn& what)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : what.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : what.env) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    int out = open(what.output.empty() ? "/dev/null" : what.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || chdir(what.folder.c_str()) != 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    if (what.passFd >= 0) dup2(what.passFd, 3);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-}
-
-// The exit code, or nothing when the process did not end in time (it is then killed).
-std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit)
-{
-    auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs a shell command; its standard output.
-std::string capture(const std::string& command)
-{
-    std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-// Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
-// libX11 is opened here rather than linked, since nothing else in the tests needs it.
-bool askWindowToClose(const std::string& display, unsigned long window)
-{
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr) return false;
-    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
-    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
-    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
-    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-    Display* connection = openDisplay != nullptr ? openDisplay(display.c_str()) : nullptr;
-    bool sent = false;
-    if (connection != nullptr && internAtom != nullptr && sendEvent != nullptr && sync != nullptr) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = internAtom(connection, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(internAtom(connection, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
-        sync(connection, False);
-    }
-    if (connection != nullptr && closeDisplay != nullptr) closeDisplay(connection);
-    dlclose(x11);
-    return sent;
-}
 
 struct Shot {
     int width = 0;
@@ -183,32 +51,15 @@ bool showsTitle(const Shot& shot) { return near(shot.at(100, 100), kTitleRed, kT
 bool showsPlay(const Shot& shot) { return near(shot.at(630, 250), 0, 255, 255, 0); }
 
 // A private X server and a working folder with a minimal data set for the game.
-class WindowTest : public ::testing::Test {
+class WindowTest : public XSessionTest {
 protected:
+    WindowTest() : XSessionTest({"Xvfb", "xdotool", "import", "xwininfo"}, "window") {}
+
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"}) {
-            if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
-        }
-        ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame;
-        std::string pattern = (fs::temp_directory_path() / "darkmaze-window-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        XSessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         writeTitlePicture();
-        startXvfb();
-    }
-
-    void TearDown() override
-    {
-        if (game_ > 0) {
-            kill(game_, SIGKILL);
-            waitpid(game_, nullptr, 0);
-        }
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitForExit(xvfb_, 5s);
-        }
-        if (!folder_.empty()) fs::remove_all(folder_);
     }
 
     void writeTitlePicture()
@@ -222,52 +73,9 @@ protected:
         SDL_FreeSurface(title);
     }
 
-    // Xvfb picks a free display itself and writes its number to fd 3.
-    void startXvfb()
-    {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = spawn({{"/usr/bin/env", "Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-                       baseEnvironment(), folder_, (folder_ / "xvfb.txt").string(), fds[1]});
-        close(fds[1]);
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << readText(folder_ / "xvfb.txt");
-        display_ = ":" + number;
-    }
-
-    std::vector<std::string> gameEnvironment() const
-    {
-        std::vector<std::string> env = baseEnvironment();
-        env.push_back("DISPLAY=" + display_);
-        env.push_back("XDG_RUNTIME_DIR=" + folder_.string());
-        return env;
-    }
-
     pid_t startGame(const std::string& output = "game.txt")
     {
         return spawn({{kGame}, gameEnvironment(), folder_, (folder_ / output).string()});
-    }
-
-    // Runs an X tool on our display; none may take longer than 10 s.
-    std::string onDisplay(const std::string& command) const
-    {
-        return capture("DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null");
-    }
-
-    // The game's window (by its exact title), waiting up to 20 s for it to appear; 0 when it did not.
-    unsigned long findWindow() const
-    {
-        auto until = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < until) {
-            std::string found = onDisplay("xdotool search --onlyvisible --name '^darkmaze$'");
-            if (!found.empty()) return std::stoul(found);
-            std::this_thread::sleep_for(50ms);
-        }
-        return 0;
     }
 
     // The window's part of the whole screen: import waits for events that may never come when
@@ -325,13 +133,6 @@ protected:
         }
         return false;
     }
-
-    std::string log() const { return readText(folder_ / "Log.txt"); }
-
-    fs::path folder_;
-    std::string display_;
-    pid_t xvfb_ = -1;
-    pid_t game_ = -1;
 };
 
 // Pure white pixels in the box of the prompt at the bottom right: text without smoothing.

@@ -1,5 +1,6 @@
 #include "sprites.hpp"
 
+#include <array>
 #include <stdexcept>
 
 #include "pixel_grid.hpp"
@@ -15,11 +16,18 @@ constexpr int kFrame = 48;
 // (rows 18..23), one per frame.
 struct View {
     Grid body;
-    Grid legs[4];
+    std::array<Grid, 4> legs;
 };
 
 // The body rises one pixel in the passing pose of the walk, between the two strides.
 constexpr bool kRises[4] = {false, false, true, false};
+
+// The legs of a walk: standing, one stride, standing again as the body passes over them, the
+// other stride.
+std::array<Grid, 4> walk(const Grid& stand, const Grid& stride, const Grid& otherStride)
+{
+    return {stand, stride, stand, otherStride};
+}
 
 void checkGrid(const Grid& grid)
 {
@@ -86,7 +94,8 @@ void frontLantern(Image& art, int frame, int rise) { drawLantern(art, 1 + kSwing
 void backLantern(Image& art, int frame, int rise) { drawLantern(art, 18 - kSwing[frame], 13 - rise); }
 void sideLantern(Image& art, int frame, int rise) { drawLantern(art, 2 + kSwing[frame], 14 - rise); }
 
-const Grid kHeroFrontLegs[4] = {
+// Facing the viewer: standing, then one stride and the other.
+const Grid kHeroFrontLegs[3] = {
     {"......KttttKKttttK......",
      ".......KtttKKtttK.......",
      ".......KbbbKKbbbK.......",
@@ -99,12 +108,6 @@ const Grid kHeroFrontLegs[4] = {
      "......KbBbbKKbbbK.......",
      "......KKKKKKbbBbK.......",
      "...........KKKKK........"},
-    {"......KttttKKttttK......",
-     ".......KtttKKtttK.......",
-     ".......KbbbKKbbbK.......",
-     "......KbBbbKKbbBbK......",
-     "......KKKKK..KKKKK......",
-     "........................"},
     {"......KttttKKttttK......",
      ".......KtttKKtttK.......",
      ".......KtttKKbbbK.......",
@@ -135,7 +138,7 @@ const View& heroFront()
          ".....KhHHttTTttHHhK.....",
          ".....KhhHHHHHHHHhhK.....",
          "......KKhhhhhhhhKK......"},
-        {kHeroFrontLegs[0], kHeroFrontLegs[1], kHeroFrontLegs[2], kHeroFrontLegs[3]},
+        walk(kHeroFrontLegs[0], kHeroFrontLegs[1], kHeroFrontLegs[2]),
     };
     return view;
 }
@@ -162,7 +165,7 @@ const View& heroBack()
          ".....KhHHHHhhHHHHhK.....",
          ".....KhhHHHhhHHHhhK.....",
          "......KKhhhhhhhhKK......"},
-        {kHeroFrontLegs[0], kHeroFrontLegs[3], kHeroFrontLegs[2], kHeroFrontLegs[1]},
+        walk(kHeroFrontLegs[0], kHeroFrontLegs[2], kHeroFrontLegs[1]),
     };
     return view;
 }
@@ -189,30 +192,24 @@ const View& heroLeft()
          "......KttTTtHHHHhhK.....",
          "......KhttttHHHHhK......",
          ".......KKhhhhhhhKK......"},
-        {{"........KttttK..........",
-          "........KtttK...........",
-          "........KbbbK...........",
-          ".......KbBbbK...........",
-          ".......KKKKKK...........",
-          "........................"},
-         {"........KttttK..........",
-          ".......KTTtKttK.........",
-          "......KbbbK.KbbK........",
-          ".....KbBbbK.KbBbK.......",
-          ".....KKKKK..KKKKK.......",
-          "........................"},
-         {"........KttttK..........",
-          "........KtttK...........",
-          "........KbbbK...........",
-          ".......KbBbbK...........",
-          ".......KKKKKK...........",
-          "........................"},
-         {"........KttttK..........",
-          ".......KttKTTtK.........",
-          "......KbbK.KbbbK........",
-          ".....KbBbK.KbBbbK.......",
-          ".....KKKKK..KKKKK.......",
-          "........................"}},
+        walk({"........KttttK..........",
+              "........KtttK...........",
+              "........KbbbK...........",
+              ".......KbBbbK...........",
+              ".......KKKKKK...........",
+              "........................"},
+             {"........KttttK..........",
+              ".......KTTtKttK.........",
+              "......KbbbK.KbbK........",
+              ".....KbBbbK.KbBbK.......",
+              ".....KKKKK..KKKKK.......",
+              "........................"},
+             {"........KttttK..........",
+              ".......KttKTTtK.........",
+              "......KbbK.KbbbK........",
+              ".....KbBbK.KbBbbK.......",
+              ".....KKKKK..KKKKK.......",
+              "........................"}),
     };
     return view;
 }
@@ -243,7 +240,8 @@ void frontEyes(Image& art, int, int rise)
 
 void sideEyes(Image& art, int, int rise) { eyeGlow(art, 5.5, 6.5 - rise); }
 
-const Grid kEnemyFrontLegs[4] = {
+// Facing the viewer: standing, then one stride and the other.
+const Grid kEnemyFrontLegs[3] = {
     {"........KddKKddK........",
      "........KdmKKmdK........",
      "........KdmKKmdK........",
@@ -256,12 +254,6 @@ const Grid kEnemyFrontLegs[4] = {
      ".......KddmKKmdK........",
      ".......KKKKKKmddK.......",
      "............KKKKK......."},
-    {"........KddKKddK........",
-     "........KdmKKmdK........",
-     "........KdmKKmdK........",
-     ".......KddmKKmddK.......",
-     ".......KKKKKKKKKK.......",
-     "........................"},
     {"........KddKKddK........",
      "........KdmKKmdK........",
      "........KdmKKmdK........",
@@ -292,7 +284,7 @@ const View& enemyFront()
          "..KxmK..KcCccCcK..KmxK..",
          "..KxKxK.KCcKKcCK.KxKxK..",
          "...K.K..KKdKKdKK..K.K..."},
-        {kEnemyFrontLegs[0], kEnemyFrontLegs[1], kEnemyFrontLegs[2], kEnemyFrontLegs[3]},
+        walk(kEnemyFrontLegs[0], kEnemyFrontLegs[1], kEnemyFrontLegs[2]),
     };
     return view;
 }
@@ -319,7 +311,7 @@ const View& enemyBack()
          "..KxmK..KcCccCcK..KmxK..",
          "..KxKxK.KCcKKcCK.KxKxK..",
          "...K.K..KKdKKdKK..K.K..."},
-        {kEnemyFrontLegs[0], kEnemyFrontLegs[3], kEnemyFrontLegs[2], kEnemyFrontLegs[1]},
+        walk(kEnemyFrontLegs[0], kEnemyFrontLegs[2], kEnemyFrontLegs[1]),
     };
     return view;
 }
@@ -346,30 +338,24 @@ const View& enemyLeft()
          "....K.K...KcCcCcCK......",
          "..........KCcKcCcK......",
          "..........KKdKKdKK......"},
-        {{"..........KddKdK........",
-          "..........KdmKdK........",
-          "..........KdmKdK........",
-          ".........KddmKdK........",
-          ".........KKKKKKK........",
-          "........................"},
-         {"..........KddKdK........",
-          ".........KdmK.KdK.......",
-          "........KdmK...KdK......",
-          ".......KddmK...KddK.....",
-          ".......KKKK....KKKK.....",
-          "........................"},
-         {"..........KddKdK........",
-          "..........KdmKdK........",
-          "..........KdmKdK........",
-          ".........KddmKdK........",
-          ".........KKKKKKK........",
-          "........................"},
-         {"..........KddKdK........",
-          "..........KdKKmdK.......",
-          ".........KdK..KmdK......",
-          "........KddK..KmddK.....",
-          "........KKKK...KKKK.....",
-          "........................"}},
+        walk({"..........KddKdK........",
+              "..........KdmKdK........",
+              "..........KdmKdK........",
+              ".........KddmKdK........",
+              ".........KKKKKKK........",
+              "........................"},
+             {"..........KddKdK........",
+              ".........KdmK.KdK.......",
+              "........KdmK...KdK......",
+              ".......KddmK...KddK.....",
+              ".......KKKK....KKKK.....",
+              "........................"},
+             {"..........KddKdK........",
+              "..........KdKKmdK.......",
+              ".........KdK..KmdK......",
+              "........KddK..KmddK.....",
+              "........KKKK...KKKK.....",
+              "........................"}),
     };
     return view;
 }

@@ -1,0 +1,184 @@
+#include "x_session.hpp"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+// Last: its macros (Bool, Status, None) would trip the headers above.
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& tool)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        if (access((folders.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string capture(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<std::string> baseEnvironment()
+{
+    const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
+                             "XDG_RUNTIME_DIR=", "FONTCONFIG_FILE=", "ASAN_OPTIONS="};
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        bool keep = true;
+        for (const char* prefix : dropped) keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
+        if (keep) env.emplace_back(*entry);
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "") +
+                  "detect_leaks=0");
+    return env;
+}
+
+pid_t spawn(const Spawn& what)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : what.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : what.env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int out = open(what.output.empty() ? "/dev/null" : what.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || chdir(what.folder.c_str()) != 0) _exit(127);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    if (what.passFd >= 0) dup2(what.passFd, 3);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// libX11 is opened here rather than linked, since nothing else in the tests needs it.
+bool askWindowToClose(const std::string& display, unsigned long window)
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr) return false;
+    auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
+    auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
+    auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    Display* connection = openDisplay != nullptr ? openDisplay(display.c_str()) : nullptr;
+    bool sent = false;
+    if (connection != nullptr && internAtom != nullptr && sendEvent != nullptr && sync != nullptr) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = internAtom(connection, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(internAtom(connection, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
+        sync(connection, False);
+    }
+    if (connection != nullptr && closeDisplay != nullptr) closeDisplay(connection);
+    dlclose(x11);
+    return sent;
+}
+
+XSessionTest::XSessionTest(std::initializer_list<const char*> tools, const std::string& purpose)
+    : tools_(tools), purpose_(purpose)
+{
+}
+
+void XSessionTest::SetUp()
+{
+    for (const char* tool : tools_) {
+        if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame;
+    std::string pattern = (fs::temp_directory_path() / ("darkmaze-" + purpose_ + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    startXvfb();
+}
+
+void XSessionTest::TearDown()
+{
+    if (game_ > 0) waitForExit(game_, 0ms);  // kills a game still running
+    if (xvfb_ > 0) {
+        kill(xvfb_, SIGTERM);
+        waitForExit(xvfb_, 5s);
+    }
+    if (!folder_.empty()) fs::remove_all(folder_);
+}
+
+void XSessionTest::startXvfb()
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = spawn({{"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, baseEnvironment(),
+                   folder_, (folder_ / "xvfb.txt").string(), fds[1]});
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << readText(folder_ / "xvfb.txt");
+    display_ = ":" + number;
+}
+
+std::vector<std::string> XSessionTest::gameEnvironment() const
+{
+    std::vector<std::string> env = baseEnvironment();
+    env.push_back("DISPLAY=" + display_);
+    env.push_back("XDG_RUNTIME_DIR=" + folder_.string());
+    return env;
+}
+
+std::string XSessionTest::onDisplay(const std::string& command) const
+{
+    return capture("DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null");
+}
+
+unsigned long XSessionTest::findWindow() const
+{
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until) {
+        std::string found = onDisplay("xdotool search --onlyvisible --name '^darkmaze$'");
+        if (!found.empty()) return std::stoul(found);
+        std::this_thread::sleep_for(50ms);
+    }
+    return 0;
+}
+
+std::string XSessionTest::log() const { return readText(folder_ / "Log.txt"); }

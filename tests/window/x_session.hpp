@@ -1,0 +1,80 @@
+// The real game under a private X server: starting programs with an environment of our making,
+// a private Xvfb display and a scratch folder for each test, and what the tests ask of the
+// display (its tools, the game's window, the close request a window manager sends).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+
+inline const std::string kGame = std::string(DARKMAZE_BUILD_DIR) + "/src/app/darkmaze";
+
+bool onPath(const std::string& tool);
+
+std::string readText(const std::filesystem::path& file);
+
+// Runs a shell command; its standard output.
+std::string capture(const std::string& command);
+
+// Our environment without anything that picks a display, an audio driver, fonts or the lock's
+// folder. The game's leak check is left out of a sanitizer build: the X, GL and audio drivers it
+// loads keep memory to the end, and Mesa's software GL driver is unloaded before the check runs,
+// so their stacks name no module and no suppression can reach them. Our own code's leaks are
+// checked by the headless replay runs.
+std::vector<std::string> baseEnvironment();
+
+struct Spawn {
+    std::vector<std::string> args;  // the program is looked for on the path
+    std::vector<std::string> env;
+    std::filesystem::path folder = ".";
+    std::string output;  // file for stdout and stderr; empty: /dev/null
+    int passFd = -1;     // handed to the child as fd 3
+};
+
+pid_t spawn(const Spawn& what);
+
+// Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
+bool askWindowToClose(const std::string& display, unsigned long window);
+
+// A private Xvfb display and a scratch folder for the game; after each test the game is ended,
+// the display stopped and the folder removed.
+class XSessionTest : public ::testing::Test {
+protected:
+    // tools: what the test needs on the path, skipped without; purpose names the folder.
+    XSessionTest(std::initializer_list<const char*> tools, const std::string& purpose);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // baseEnvironment() on our display, the lock in our folder.
+    std::vector<std::string> gameEnvironment() const;
+
+    // Runs an X tool on our display; none may take longer than 10 s.
+    std::string onDisplay(const std::string& command) const;
+
+    // The game's window once it is shown (by its exact title), waiting up to 20 s; 0 when it did
+    // not appear. Only a shown one counts: a window that the video setup makes and drops again may
+    // share the title.
+    unsigned long findWindow() const;
+
+    std::string log() const;
+
+    std::filesystem::path folder_;
+    std::string display_;
+    pid_t xvfb_ = -1;
+    pid_t game_ = -1;
+
+private:
+    // Xvfb picks a free display itself and writes its number to fd 3.
+    void startXvfb();
+
+    std::vector<const char*> tools_;
+    std::string purpose_;
+};
