@@ -172,3 +172,19 @@ TempWorkFolder::~TempWorkFolder()
     fs::current_path(previous_, ignored);
     fs::remove_all(path_, ignored);
 }
+
+TempDir::TempDir() : path(makeTempFolder("darkmaze-dir-")) {}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const
+{
+    fs::path file = path / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+}

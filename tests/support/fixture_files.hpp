@@ -28,6 +28,18 @@ std::string writePicture(const std::string& path, int width, int height, const P
 // the path.
 std::string writeFlatPicture(const std::string& path, int width, int height, std::uint32_t colour);
 
+// A new empty folder in the system's temp folder, removed with everything in it when this goes;
+// the working directory stays where it is.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    // Writes bytes to a file of this name in the folder (making its folders); its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+};
+
 // A new empty folder, the working directory for as long as this lives; then the working
 // directory is back where it was and the folder goes with everything in it.
 class TempWorkFolder {

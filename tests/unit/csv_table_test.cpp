@@ -1,5 +1,4 @@
 // The text-table reader: splitting a line into fields, and a file into rows.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "csv_table.hpp"
+#include "fixture_files.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
 
@@ -48,27 +48,6 @@ INSTANTIATE_TEST_SUITE_P(CsvTable, SplitFieldsTest,
                                            SplitCase{"a,b", "", {"a,b"}},
                                            SplitCase{"", "", {}},
                                            SplitCase{"a;b,c d", " ,;", {"a", "b", "c", "d"}}));
-
-// A fresh folder under the system's temp folder, removed with everything in it at the end.
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "darkmaze-csv-"s + std::to_string(getpid()) + "-" + test->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = fs::temp_directory_path() / name;
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-        return (path / name).string();
-    }
-};
 
 struct TableCase {
     const char* name;

@@ -1,5 +1,4 @@
 // The kit's file operations: handles, paths, the recorded calls and the line rules.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_files.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
@@ -17,29 +17,6 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder under the system's temp folder, removed with everything in it at the end.
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "darkmaze-lines-"s + std::to_string(getpid()) + "-" + test->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = fs::temp_directory_path() / name;
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string write(const std::string& name, const std::string& bytes) const
-    {
-        fs::path file = path / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file.string();
-    }
-};
 
 std::string repeat(char c, std::size_t count) { return std::string(count, c); }
 
