@@ -14,7 +14,7 @@ if [[ "$target" =~ ^[0-9]+$ ]]; then  # the older form: run.sh SECONDS
   target=all
 fi
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="$(realpath -m "${FUZZ_BUILD_DIR:-$root/build-fuzz}")"
 
 all=(map_file_fuzz picture_fuzz sound_fuzz)
 if [[ "$target" == all ]]; then

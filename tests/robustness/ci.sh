@@ -6,7 +6,7 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-builds="${1:-$root/build}"
+builds="$(realpath -m "${1:-$root/build}")"
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${CI_JOBS:-$(nproc)}"
 
