@@ -26,7 +26,8 @@ std::string lockPath()
 Claim claim()
 {
     if (lockFd >= 0) return Claim::Ours;
-    int fd = open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // O_NOFOLLOW: in a shared /tmp the name could be a link planted by another user.
     if (fd < 0) return Claim::NoLockFile;
     // The lock dies with the process, so a crashed copy never blocks the next one.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
