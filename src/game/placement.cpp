@@ -128,3 +128,13 @@ void placeMemos()
         memo = {cell.room, cell.col, cell.row, 1};
     }
 }
+
+void placeEverything()
+{
+    placePlayer();
+    placeKey();
+    placeWarp();
+    placeBattery();
+    placeEnemies();
+    placeMemos();
+}

@@ -7,3 +7,5 @@ void placeWarp();
 void placeBattery();
 void placeEnemies();
 void placeMemos();
+// The six in the floor set-up's order: each relies on the rooms the ones before it chose.
+void placeEverything();

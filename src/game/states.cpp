@@ -42,12 +42,7 @@ void handleFloorSetup()
     startLoopedUnlessPlaying(dungeonMusic);
     for (int room = 0; room < kRoomCount; ++room) loadRoomMap(room);
     makeDoors();
-    placePlayer();
-    placeKey();
-    placeWarp();
-    placeBattery();
-    placeEnemies();
-    placeMemos();
+    placeEverything();
     lightLevel = 1;
     gameState = Playing;
 }

@@ -13,16 +13,6 @@
 
 namespace {
 
-void placeEverything()
-{
-    placePlayer();
-    placeKey();
-    placeWarp();
-    placeBattery();
-    placeEnemies();
-    placeMemos();
-}
-
 void fillKinds(int kind)
 {
     for (auto& room : roomCells)
