@@ -64,10 +64,12 @@ bool displayRunsAt60Hz()
     return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == 60;
 }
 
+// The window is shown only once its renderer stands: making the renderer may replace the window
+// with one made for it, and a player should not see a first window come and go.
 bool openWindow()
 {
     window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                              kScreenHeight, SDL_WINDOW_SHOWN);
+                              kScreenHeight, SDL_WINDOW_HIDDEN);
     if (window == nullptr) return false;
     vsync = displayRunsAt60Hz();
     renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -76,6 +78,7 @@ bool openWindow()
                                kScreenHeight);
     if (screen == nullptr) return false;
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+    SDL_ShowWindow(window);
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
     kitcore::logLine("video driver: %s, renderer: %s, %s", SDL_GetCurrentVideoDriver(), info.name,

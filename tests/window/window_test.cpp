@@ -46,9 +46,15 @@ bool near(SDL_Color c, int red, int green, int blue, int tolerance)
     return std::abs(c.r - red) <= tolerance && std::abs(c.g - green) <= tolerance && std::abs(c.b - blue) <= tolerance;
 }
 
-bool showsTitle(const Shot& shot) { return near(shot.at(100, 100), kTitleRed, kTitleGreen, kTitleBlue, 8); }
+// A screenshot that failed is empty and shows nothing.
+bool whole(const Shot& shot) { return shot.width == 640 && shot.height == 480; }
+
+bool showsTitle(const Shot& shot)
+{
+    return whole(shot) && near(shot.at(100, 100), kTitleRed, kTitleGreen, kTitleBlue, 8);
+}
 // The cyan panel at the right of the play screen.
-bool showsPlay(const Shot& shot) { return near(shot.at(630, 250), 0, 255, 255, 0); }
+bool showsPlay(const Shot& shot) { return whole(shot) && near(shot.at(630, 250), 0, 255, 255, 0); }
 
 // A private X server and a working folder with a minimal data set for the game.
 class WindowTest : public XSessionTest {
@@ -109,7 +115,7 @@ protected:
     {
         auto until = std::chrono::steady_clock::now() + limit;
         Shot shot = screenshot(window);
-        while (!(shot.width == 640 && shot.height == 480 && seen(shot)) && std::chrono::steady_clock::now() < until) {
+        while (!seen(shot) && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(200ms);
             shot = screenshot(window);
         }
@@ -154,7 +160,7 @@ TEST_F(WindowTest, TheGameOpensItsWindowShowsTheTitleGoesToPlayOnZAndEndsWhenClo
     EXPECT_NE(geometry.find("Position: 80,60"), std::string::npos) << "centred on 800x600: " << geometry;
 
     Shot title = waitForScreen(window, showsTitle);
-    ASSERT_TRUE(title.width == 640 && showsTitle(title)) << "no title picture on screen";
+    ASSERT_TRUE(showsTitle(title)) << "no title picture on screen";
     EXPECT_GT(whitePromptPixels(title), 20) << "the prompt is drawn over the title picture";
 
     EXPECT_TRUE(pressZIntoPlay(window)) << "Z did not lead to play";
@@ -202,6 +208,7 @@ TEST_F(WindowTest, AnInactiveWindowStandsStillUntilItHasTheFocusAgain)
     onDisplay("xdotool windowfocus " + root);
     std::this_thread::sleep_for(500ms);
     Shot before = screenshot(window);
+    ASSERT_TRUE(whole(before));
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(before.rgb == screenshot(window).rgb) << "the game went on without the focus";
 

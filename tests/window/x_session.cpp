@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,6 +87,19 @@ pid_t spawn(const Spawn& what)
     _exit(127);
 }
 
+namespace {
+
+bool xFailed = false;
+
+// Xlib's own handler ends the process on an error, such as a window that is gone.
+int noteXError(Display*, XErrorEvent*)
+{
+    xFailed = true;
+    return 0;
+}
+
+}  // namespace
+
 // libX11 is opened here rather than linked, since nothing else in the tests needs it.
 bool askWindowToClose(const std::string& display, unsigned long window)
 {
@@ -96,6 +110,14 @@ bool askWindowToClose(const std::string& display, unsigned long window)
     auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
     auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    using ErrorHandler = int (*)(Display*, XErrorEvent*);
+    auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
+    if (setErrorHandler == nullptr) {
+        dlclose(x11);
+        return false;
+    }
+    ErrorHandler before = setErrorHandler(noteXError);
+    xFailed = false;
     Display* connection = openDisplay != nullptr ? openDisplay(display.c_str()) : nullptr;
     bool sent = false;
     if (connection != nullptr && internAtom != nullptr && sendEvent != nullptr && sync != nullptr) {
@@ -108,8 +130,10 @@ bool askWindowToClose(const std::string& display, unsigned long window)
         event.xclient.data.l[1] = CurrentTime;
         sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
         sync(connection, False);
+        sent = sent && !xFailed;
     }
     if (connection != nullptr && closeDisplay != nullptr) closeDisplay(connection);
+    setErrorHandler(before);
     dlclose(x11);
     return sent;
 }
@@ -134,6 +158,18 @@ void XSessionTest::SetUp()
 void XSessionTest::TearDown()
 {
     if (game_ > 0) waitForExit(game_, 0ms);  // kills a game still running
+    if (HasFailure()) {
+        std::printf("game output:\n%s\nLog.txt:\n%s\n", readText(folder_ / "game.txt").c_str(), log().c_str());
+    }
+    if (HasFailure() && xvfb_ > 0) {
+        // A failure may be the X server's: whether it still ran, and what it said.
+        int status = 0;
+        if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {
+            std::printf("Xvfb had ended (status %d)\n", status);
+            xvfb_ = -1;
+        }
+        std::printf("Xvfb output:\n%s\n", readText(folder_ / "xvfb.txt").c_str());
+    }
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitForExit(xvfb_, 5s);
@@ -145,7 +181,11 @@ void XSessionTest::startXvfb()
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = spawn({{"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, baseEnvironment(),
+    // -noreset: an X server resets when its last client leaves and turns new clients away until it
+    // is done, so on a busy machine a game started just after another ended, or just after an X
+    // tool, could find no display.
+    xvfb_ = spawn({{"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
+                   baseEnvironment(),
                    folder_, (folder_ / "xvfb.txt").string(), fds[1]});
     close(fds[1]);
     std::string number;
