@@ -105,35 +105,33 @@ bool askWindowToClose(const std::string& display, unsigned long window)
 {
     void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x11 == nullptr) return false;
+    using ErrorHandler = int (*)(Display*, XErrorEvent*);
+    auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
     auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
     auto internAtom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
     auto sendEvent = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
     auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
     auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-    using ErrorHandler = int (*)(Display*, XErrorEvent*);
-    auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(x11, "XSetErrorHandler"));
-    if (setErrorHandler == nullptr) {
-        dlclose(x11);
-        return false;
-    }
-    ErrorHandler before = setErrorHandler(noteXError);
-    xFailed = false;
-    Display* connection = openDisplay != nullptr ? openDisplay(display.c_str()) : nullptr;
     bool sent = false;
-    if (connection != nullptr && internAtom != nullptr && sendEvent != nullptr && sync != nullptr) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = internAtom(connection, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(internAtom(connection, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
-        sync(connection, False);
-        sent = sent && !xFailed;
+    if (setErrorHandler != nullptr && openDisplay != nullptr && internAtom != nullptr && sendEvent != nullptr &&
+        sync != nullptr && closeDisplay != nullptr) {
+        ErrorHandler before = setErrorHandler(noteXError);
+        xFailed = false;
+        if (Display* connection = openDisplay(display.c_str())) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = internAtom(connection, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(internAtom(connection, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
+            sync(connection, False);
+            sent = sent && !xFailed;
+            closeDisplay(connection);
+        }
+        setErrorHandler(before);
     }
-    if (connection != nullptr && closeDisplay != nullptr) closeDisplay(connection);
-    setErrorHandler(before);
     dlclose(x11);
     return sent;
 }
@@ -158,18 +156,7 @@ void XSessionTest::SetUp()
 void XSessionTest::TearDown()
 {
     if (game_ > 0) waitForExit(game_, 0ms);  // kills a game still running
-    if (HasFailure()) {
-        std::printf("game output:\n%s\nLog.txt:\n%s\n", readText(folder_ / "game.txt").c_str(), log().c_str());
-    }
-    if (HasFailure() && xvfb_ > 0) {
-        // A failure may be the X server's: whether it still ran, and what it said.
-        int status = 0;
-        if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {
-            std::printf("Xvfb had ended (status %d)\n", status);
-            xvfb_ = -1;
-        }
-        std::printf("Xvfb output:\n%s\n", readText(folder_ / "xvfb.txt").c_str());
-    }
+    if (HasFailure()) reportWhatWasSaid();
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitForExit(xvfb_, 5s);
@@ -185,8 +172,7 @@ void XSessionTest::startXvfb()
     // is done, so on a busy machine a game started just after another ended, or just after an X
     // tool, could find no display.
     xvfb_ = spawn({{"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
-                   baseEnvironment(),
-                   folder_, (folder_ / "xvfb.txt").string(), fds[1]});
+                   baseEnvironment(), folder_, (folder_ / "xvfb.txt").string(), fds[1]});
     close(fds[1]);
     std::string number;
     pollfd wait{fds[0], POLLIN, 0};
@@ -219,6 +205,19 @@ unsigned long XSessionTest::findWindow() const
         std::this_thread::sleep_for(50ms);
     }
     return 0;
+}
+
+// A failure may be the X server's as well as the game's: whether the server still ran, and what
+// each said.
+void XSessionTest::reportWhatWasSaid()
+{
+    std::printf("game output:\n%s\nLog.txt:\n%s\n", readText(folder_ / "game.txt").c_str(), log().c_str());
+    int status = 0;
+    if (xvfb_ > 0 && waitpid(xvfb_, &status, WNOHANG) == xvfb_) {
+        std::printf("Xvfb had ended (status %d)\n", status);
+        xvfb_ = -1;
+    }
+    std::printf("Xvfb output:\n%s\n", readText(folder_ / "xvfb.txt").c_str());
 }
 
 std::string XSessionTest::log() const { return readText(folder_ / "Log.txt"); }

@@ -75,6 +75,9 @@ private:
     // Xvfb picks a free display itself and writes its number to fd 3.
     void startXvfb();
 
+    // After a failure: the game's output and Log.txt, and the X server's state and output.
+    void reportWhatWasSaid();
+
     std::vector<const char*> tools_;
     std::string purpose_;
 };
