@@ -3,24 +3,20 @@
 #include <optional>
 
 #include "directions.hpp"
+#include "grid.hpp"
 #include "kit.hpp"
 
 namespace {
 
-constexpr int kStepFrames = 10;     // frames of one enemy step
-constexpr int kTurnChance = 50;     // a draw of 0 out of 0..50 turns a wandering enemy
-constexpr int kWalledInTries = 8;   // tries of an enemy with no free neighbour before it stays put
-constexpr int kWalkFrameCount = 10; // the walking sprite's frame follows timeCount modulo this
-
-bool isFreeCell(int room, int col, int row)
-{
-    return col >= 0 && col < kRoomSize && row >= 0 && row < kRoomSize && roomCells[room][col][row].kind == 0;
-}
+constexpr int kEnemyStepFrames = 10;  // play frames of one enemy step from cell to cell
+constexpr int kTurnChance = 50;       // a draw of 0 out of 0..50 turns a wandering enemy
+constexpr int kWalledInTries = 8;     // tries of an enemy with no free neighbour before it stays put
+constexpr int kWalkFrameCount = 10;   // the walking sprite's frame follows timeCount modulo this
 
 bool isFreeAhead(const Enemy& enemy, int direction)
 {
     if (direction < DirUp || direction > DirLeft) return false;
-    return isFreeCell(enemy.room, enemy.col + stepX(direction), enemy.row + stepY(direction));
+    return isFloorCell(enemy.room, enemy.col + stepX(direction), enemy.row + stepY(direction));
 }
 
 bool hasFreeNeighbour(const Enemy& enemy)
@@ -56,7 +52,7 @@ void wander(Enemy& enemy)
 // 48 * elapsed / 10 pixels along the step, truncated toward zero.
 int stepOffset(int unitStep, int elapsed)
 {
-    const int distance = kCellPixels * elapsed / kStepFrames;
+    const int distance = kCellPixels * elapsed / kEnemyStepFrames;
     return unitStep > 0 ? distance : unitStep < 0 ? -distance : 0;
 }
 
@@ -73,7 +69,7 @@ void advanceStep(Enemy& enemy)
         enemy.offsetX = stepOffset(enemy.dx, elapsed);
     else
         enemy.offsetY = stepOffset(enemy.dy, elapsed);
-    if (timeCount == enemy.stepStart + kStepFrames) {
+    if (timeCount == enemy.stepStart + kEnemyStepFrames) {
         enemy.col += enemy.dx;
         enemy.row += enemy.dy;
         putEnemyAtRest(enemy);
@@ -120,16 +116,14 @@ void drawEnemies()
         if (enemy.active != 1 || enemy.room != playerRoom) continue;
         const std::optional<int> sprite = spriteOf(enemy);
         if (!sprite) continue;
-        drawPicture(kRoomOrigin + kCellPixels * enemy.col + enemy.offsetX,
-                    kRoomOrigin + kCellPixels * enemy.row + enemy.offsetY, *sprite, 1);
+        drawPicture(cellPixel(enemy.col) + enemy.offsetX, cellPixel(enemy.row) + enemy.offsetY, *sprite, 1);
     }
 }
 
 void checkEnemyContact()
 {
     for (const Enemy& enemy : enemies) {
-        if (enemy.active != 1 || enemy.room != playerRoom || enemy.col != playerCol || enemy.row != playerRow)
-            continue;
+        if (enemy.active != 1 || !playerStandsOn(enemy.room, enemy.col, enemy.row)) continue;
         gameState = GameOver;
         stopSound(dungeonMusic);
         playSound(eatenSound, kPlayOnce, 1);

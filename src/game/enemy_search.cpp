@@ -2,25 +2,19 @@
 
 #include "directions.hpp"
 #include "game_data.hpp"
+#include "grid.hpp"
 
 namespace {
 
 constexpr int kFurtherSteps = 2;  // steps after the first: paths of at most three steps
 
-// A cell of the enemy's room that a path may use: inside the room (tested before the kind is
-// read) and floor.
-bool isOpen(const Enemy& enemy, int col, int row)
-{
-    return col >= 0 && col < kRoomSize && row >= 0 && row < kRoomSize && roomCells[enemy.room][col][row].kind == 0;
-}
-
 // Steps once in a direction from the cell under test, whose displacement from the enemy's cell
-// the search keeps in searchDx and searchDy. True when that cell is open.
+// the search keeps in searchDx and searchDy. True when a path may use that cell.
 bool stepSearch(Enemy& enemy, int direction)
 {
     enemy.searchDx += stepX(direction);
     enemy.searchDy += stepY(direction);
-    return isOpen(enemy, enemy.col + enemy.searchDx, enemy.row + enemy.searchDy);
+    return isFloorCell(enemy.room, enemy.col + enemy.searchDx, enemy.row + enemy.searchDy);
 }
 
 void stepSearchBack(Enemy& enemy, int direction)
@@ -31,10 +25,10 @@ void stepSearchBack(Enemy& enemy, int direction)
 
 bool isPlayerCell(const Enemy& enemy)
 {
-    return enemy.col + enemy.searchDx == playerCol && enemy.row + enemy.searchDy == playerRow;
+    return playerStandsOn(enemy.room, enemy.col + enemy.searchDx, enemy.row + enemy.searchDy);
 }
 
-// Whether a path of at most stepsLeft more steps over open cells, from the cell under test, ends
+// Whether a path of at most stepsLeft more steps over floor cells, from the cell under test, ends
 // on the player's cell. Paths may turn back.
 bool reachesPlayer(Enemy& enemy, int stepsLeft)
 {

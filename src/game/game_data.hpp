@@ -19,11 +19,9 @@ enum GameState : std::int32_t {
 
 inline constexpr int kRoomCount = 9;     // rooms of a floor, 3 x 3
 inline constexpr int kRoomSize = 9;      // cells of a room across and down
-inline constexpr int kCellPixels = 48;   // a cell's picture is 48 x 48
-inline constexpr int kRoomOrigin = 24;   // pixel position of cell (0, 0)
 inline constexpr int kEnemyCount = 3;
 inline constexpr int kMemoCount = 2;
-inline constexpr int kTimeLimit = 20000;
+inline constexpr int kTimeLimit = 20000;  // play frames of a run; the clock shows "N / 20000"
 
 // The run's counters.
 extern std::int32_t gameState;

@@ -1,11 +1,16 @@
 #include "media.hpp"
 
 #include "game_data.hpp"
+#include "grid.hpp"
 #include "kit.hpp"
 
 namespace {
 
-void loadSheet(const char* path, int* frames) { loadDividedPicture(path, 4, 4, 1, 48, 48, frames, 0); }
+// Four frames of one cell's size side by side.
+void loadSheet(const char* path, int* frames)
+{
+    loadDividedPicture(path, 4, 4, 1, kCellPixels, kCellPixels, frames, 0);
+}
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 
 #include "enemies.hpp"
 #include "game_data.hpp"
+#include "grid.hpp"
 #include "kit.hpp"
 #include "player.hpp"
 
 namespace {
 
-constexpr int kWallKind = 1;
 constexpr int kMaxTakenRooms = 4;
 
 // What one placement accepts: columns and rows from first to first + span, a cell that is not
@@ -60,7 +60,7 @@ Cell drawCell(const PlaceRule& rule)
     }
 }
 
-PlaceRule anyCellRule(const char* message) { return {0, kRoomSize - 1, {-1, -1, -1, -1}, message}; }
+PlaceRule anyCellRule(const char* message) { return {0, kLastCell, {-1, -1, -1, -1}, message}; }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ void placeEnemies()
 
 void placeMemos()
 {
-    const PlaceRule rule{0, kRoomSize - 1, {playerRoom, keySpot.room, warpSpot.room, batterySpot.room},
+    const PlaceRule rule{0, kLastCell, {playerRoom, keySpot.room, warpSpot.room, batterySpot.room},
                          "no free cell for a memo on this floor: the map files leave no cell that is not a wall "
                          "outside the player's, the key's, the warp's and the battery's rooms"};
     for (ItemSpot& memo : memoSpots) {

@@ -1,5 +1,6 @@
 #include "play_frame.hpp"
 
+#include "colours.hpp"
 #include "enemies.hpp"
 #include "enemy_search.hpp"
 #include "game_data.hpp"
@@ -11,32 +12,9 @@
 namespace {
 
 inline constexpr int kMaxLight = 2;
-inline constexpr int kLastFloor = 3;     // floorIndex of the fourth floor, with the final warp
 inline constexpr int kStatusX = 490;
 inline constexpr int kStatusTop = 60;
 inline constexpr int kStatusGap = 20;
-
-unsigned blue() { return colorOf(0, 0, 255); }
-
-bool playerOn(int room, int col, int row) { return playerRoom == room && playerCol == col && playerRow == row; }
-
-bool playerOn(const ItemSpot& spot) { return spot.present == 1 && playerOn(spot.room, spot.col, spot.row); }
-
-void pickUpKey()
-{
-    if (!playerOn(keySpot)) return;
-    hasKey = 1;
-    keySpot.present = 0;
-    playSound(keySound, kPlayOnce, 1);
-}
-
-void pickUpBattery()
-{
-    if (!playerOn(batterySpot)) return;
-    ++batteryCount;
-    batterySpot.present = 0;
-    playSound(batterySound, kPlayOnce, 1);
-}
 
 // Space spends one battery to raise the light; the light never goes past 2.
 void useLight()
@@ -46,37 +24,14 @@ void useLight()
     ++lightLevel;
 }
 
-void drawOnCell(int col, int row, int picture)
-{
-    drawPicture(kRoomOrigin + kCellPixels * col, kRoomOrigin + kCellPixels * row, picture, 1);
-}
-
-void drawItem(const ItemSpot& spot, int picture)
-{
-    if (spot.room == playerRoom && spot.present == 1) drawOnCell(spot.col, spot.row, picture);
-}
-
-// The warp lies on its cell for the whole floor; the fourth floor has the final one.
-void drawWarp()
-{
-    if (warpSpot.room != playerRoom) return;
-    drawOnCell(warpSpot.col, warpSpot.row, floorIndex == kLastFloor ? finalWarpImage : warpImage);
-}
-
-void drawItems()
-{
-    drawItem(keySpot, keyImage);
-    drawWarp();
-    drawItem(batterySpot, batteryImage);
-}
-
+// The counter beside the limit it runs to: "123 / 20000".
 void drawTime()
 {
     drawFormattedText(250, 0, blue(), "TIME");
-    drawFormattedText(350, 0, blue(), "%d / 20000", timeCount);
+    drawFormattedText(350, 0, blue(), "%d / %d", timeCount, kTimeLimit);
 }
 
-void drawPanel() { drawRectangle(480, 0, 639, 479, colorOf(0, 255, 255), 1); }
+void drawPanel() { drawRectangle(480, 0, 639, 479, cyan(), 1); }
 
 int statusLine(int line) { return kStatusTop + kStatusGap * line; }
 

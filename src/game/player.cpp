@@ -2,13 +2,13 @@
 
 #include "directions.hpp"
 #include "game_data.hpp"
+#include "grid.hpp"
 #include "kit.hpp"
 
 namespace {
 
-inline constexpr int kStepFrames = 8;  // play frames of one step from cell to cell
-inline constexpr int kMiddle = 4;      // the middle cell of a side, where its door lies
-inline constexpr int kLastCell = kRoomSize - 1;
+inline constexpr int kPlayerStepFrames = 8;  // play frames of one player step from cell to cell
+inline constexpr int kWalkCycleFrames = 8;   // the walking sprite's phase follows timeCount modulo this
 
 struct ArrowKey {
     int code;
@@ -31,32 +31,18 @@ int firstArrowDown()
     return DirNone;
 }
 
-bool insideRoom(int col, int row) { return col >= 0 && col <= kLastCell && row >= 0 && row <= kLastCell; }
-
-// The room beside room on that side, or -1 where the floor's grid ends.
-int neighbourRoom(int room, int direction)
-{
-    switch (direction) {
-    case DirLeft: return room % 3 != 0 ? room - 1 : -1;
-    case DirRight: return room % 3 != 2 ? room + 1 : -1;
-    case DirUp: return room > 2 ? room - 3 : -1;
-    case DirDown: return room < 6 ? room + 3 : -1;
-    default: return -1;
-    }
-}
-
 // Whether the player stands on the line of that side's door: row 4 for a side wall, column 4 above and below.
 bool onDoorLine(int direction)
 {
-    return direction == DirLeft || direction == DirRight ? playerRow == kMiddle : playerCol == kMiddle;
+    return direction == DirLeft || direction == DirRight ? playerRow == kMiddleCell : playerCol == kMiddleCell;
 }
 
 // Puts the player into the next room, on the middle cell of the side it came in by.
 void passDoorway(int room, int direction)
 {
     playerRoom = room;
-    playerCol = direction == DirLeft ? kLastCell : direction == DirRight ? 0 : kMiddle;
-    playerRow = direction == DirUp ? kLastCell : direction == DirDown ? 0 : kMiddle;
+    playerCol = direction == DirLeft ? kLastCell : direction == DirRight ? 0 : kMiddleCell;
+    playerRow = direction == DirUp ? kLastCell : direction == DirDown ? 0 : kMiddleCell;
 }
 
 // The doorway pass from the edge of the room: a neighbour, the door line, then the door itself.
@@ -95,7 +81,7 @@ int sheetOf(int facing)
 // 0 standing, 1 to 3 the walking frames A, B and C, chosen by the frame counter.
 int walkPhase()
 {
-    int t = timeCount % 8;
+    int t = timeCount % kWalkCycleFrames;
     if (t < 2 || playerMoving == 0) return 0;
     return t / 2;
 }
@@ -112,8 +98,8 @@ void readPlayerInput()
     playerDy = stepY(direction);
     int targetCol = playerCol + playerDx;
     int targetRow = playerRow + playerDy;
-    if (insideRoom(targetCol, targetRow)) {
-        if (roomCells[playerRoom][targetCol][targetRow].kind != 0) withdrawStep();
+    if (isInsideRoom(targetCol, targetRow)) {
+        if (!isFloorCell(playerRoom, targetCol, targetRow)) withdrawStep();
         return;
     }
     withdrawStep();
@@ -129,9 +115,9 @@ void stepPlayer()
         return;
     }
     int elapsed = timeCount - playerStepStart;
-    playerOffsetX = playerDx * kCellPixels * elapsed / kStepFrames;
-    playerOffsetY = playerDy * kCellPixels * elapsed / kStepFrames;
-    if (timeCount == playerStepStart + kStepFrames) arrive();
+    playerOffsetX = playerDx * kCellPixels * elapsed / kPlayerStepFrames;
+    playerOffsetY = playerDy * kCellPixels * elapsed / kPlayerStepFrames;
+    if (timeCount == playerStepStart + kPlayerStepFrames) arrive();
 }
 
 void drawPlayer()
@@ -140,9 +126,7 @@ void drawPlayer()
     int phase = walkPhase();
     // The right sheet runs from right to left: it stands on its last frame.
     int frame = sheet == HeroRight ? 3 - phase : phase;
-    int x = kCellPixels * playerCol + kRoomOrigin + playerOffsetX;
-    int y = kCellPixels * playerRow + kRoomOrigin + playerOffsetY;
-    drawPicture(x, y, heroSprites[sheet][frame], 1);
+    drawPicture(cellPixel(playerCol) + playerOffsetX, cellPixel(playerRow) + playerOffsetY, heroSprites[sheet][frame], 1);
 }
 
 void endPlayerStep()

@@ -5,6 +5,7 @@
 
 #include "csv_table.hpp"
 #include "game_data.hpp"
+#include "grid.hpp"
 #include "kit.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ std::int32_t kindFromTable(const CsvTable& table, int x, int y)
 {
     auto row = static_cast<std::size_t>(y);
     auto column = static_cast<std::size_t>(x);
-    if (row >= table.size() || column >= table[row].size()) return 0;
+    if (row >= table.size() || column >= table[row].size()) return kFloorKind;
     return fieldValue(table[row][column]);
 }
 
@@ -31,8 +32,8 @@ void initRoomCells()
     for (auto& room : roomCells)
         for (int x = 0; x < kRoomSize; ++x)
             for (int y = 0; y < kRoomSize; ++y) {
-                room[x][y].pixelX = kRoomOrigin + kCellPixels * x;
-                room[x][y].pixelY = kRoomOrigin + kCellPixels * y;
+                room[x][y].pixelX = cellPixel(x);
+                room[x][y].pixelY = cellPixel(y);
             }
     floorIndex = 0;
 }

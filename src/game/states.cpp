@@ -1,5 +1,6 @@
 #include "states.hpp"
 
+#include "colours.hpp"
 #include "doors.hpp"
 #include "game_data.hpp"
 #include "kit.hpp"
@@ -9,9 +10,6 @@
 #include "rooms.hpp"
 
 namespace {
-
-unsigned blue() { return colorOf(0, 0, 255); }
-unsigned white() { return colorOf(255, 255, 255); }
 
 void startLoopedUnlessPlaying(int sound)
 {

@@ -12,6 +12,7 @@
 
 #include "fixture_files.hpp"
 #include "game_data.hpp"
+#include "grid.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
