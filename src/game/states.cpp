@@ -20,7 +20,9 @@ void startLoopedUnlessPlaying(int sound)
 
 void runStateHandler(std::int32_t state)
 {
-    switch (state) {
+    // Every state has its case and there is no default, so the compiler names a state left out; a
+    // value outside the nine matches no case and runs nothing.
+    switch (static_cast<GameState>(state)) {
     case FloorSetup: handleFloorSetup(); break;
     case Playing: handlePlaying(); break;
     case Cleared: handleCleared(); break;
@@ -30,7 +32,6 @@ void runStateHandler(std::int32_t state)
     case MemoTaken: handleMemoTaken(); break;
     case NewGame: handleNewGame(); break;
     case Credits: handleCredits(); break;
-    default: break;
     }
 }
 

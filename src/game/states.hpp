@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Runs the handler of one game state once.
+// Runs the handler of one game state once; a value that names no state runs nothing.
 void runStateHandler(std::int32_t state);
 
 void handleFloorSetup();

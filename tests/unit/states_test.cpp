@@ -97,6 +97,20 @@ TEST_F(StatesTest, EachStateLeadsWhereItsKeysSay)
     }
 }
 
+// A value outside the nine states runs no handler: nothing drawn, played or changed.
+TEST_F(StatesTest, AValueThatNamesNoStateRunsNothing)
+{
+    for (std::int32_t value : {-1, Credits + 1, 1000}) {
+        SCOPED_TRACE("state " + std::to_string(value));
+        clearScreen();
+        headless::takeCalls();
+        EXPECT_EQ(runWithKeys(value, {kKeyZ, kKeySpace}), value);
+        EXPECT_TRUE(headless::takeCalls().empty());
+        const std::uint32_t* pixels = headless::backBuffer();
+        EXPECT_TRUE(std::all_of(pixels, pixels + kScreenWidth * kScreenHeight, [](std::uint32_t p) { return p == 0; }));
+    }
+}
+
 struct SoundCall {
     std::string op;
     std::string file;
