@@ -129,3 +129,6 @@ extern int doorSound;
 extern int memoSound;
 extern int doorCloseSound;
 extern int eatenSound;
+
+// Zeroes every table, record, counter and handle above, as at launch.
+void clearGameData();

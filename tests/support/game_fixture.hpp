@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// Zeroes every table, record, counter and handle of the game, as at launch.
-void clearGameData();
-
 // A test with a started headless kit (seed 1, no keys) and the game's data as at launch.
 class GameTest : public ::testing::Test {
 protected:
