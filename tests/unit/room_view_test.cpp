@@ -146,7 +146,7 @@ TEST_P(RoomDarkness, LightFollowsTheSpriteAndEverythingElseInThePlayAreaIsBlack)
     EXPECT_EQ(pixel(639, 479), kShown);
 }
 
-// The mask's corner is 72 pixels left of and above the cell's own corner less 24: 48 x col + offset - 72.
+// The mask's corner is 96 pixels left of and above the sprite's, (24 + 48 x col + offset) - 96.
 INSTANTIATE_TEST_SUITE_P(Positions, RoomDarkness,
     ::testing::Values(
         LightCase{"WeakLightOnCell44", 4, 4, 0, 0, 1,
@@ -220,6 +220,7 @@ TEST_P(RoomMinimap, DiscOfRadius19OnThePlayersRoom)
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomMinimap,
     ::testing::Values(std::pair{0, std::pair{517, 358}}, std::pair{4, std::pair{559, 400}},
                       std::pair{5, std::pair{601, 400}}, std::pair{7, std::pair{559, 442}},
-                      std::pair{8, std::pair{601, 442}}));
+                      std::pair{8, std::pair{601, 442}}),
+    [](const auto& test) { return "Room" + std::to_string(test.param.first); });
 
 }  // namespace
