@@ -10,6 +10,7 @@
 
 #include "game_data.hpp"
 #include "generated_data.hpp"
+#include "grid.hpp"
 #include "media.hpp"
 #include "room_view.hpp"
 #include "screen_pixels.hpp"
@@ -21,9 +22,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kCyan = 0x00FFFF;
 constexpr int kPlayArea = 480;
 constexpr int kMiddle = 4;  // the player stands still on the middle cell of the middle room
-
-// The top-left screen pixel of a cell of the room, across or down.
-int cellPixel(int index) { return kRoomOrigin + kCellPixels * index; }
 
 // Stands the player on the middle cell of the middle room with this light strength, and draws
 // the darkness as the game does.
