@@ -52,7 +52,8 @@ int openFolder(const std::string& path, mode_t forbidden, std::string& fault)
         fault = std::string("cannot be opened: ") + std::strerror(errno);
         return -1;
     }
-    fault = fstat(fd, &info) == 0 ? folderFault(info, forbidden) : std::string("cannot be looked at: ") + std::strerror(errno);
+    if (fstat(fd, &info) != 0) fault = std::string("cannot be looked at: ") + std::strerror(errno);
+    else fault = folderFault(info, forbidden);
     if (fault.empty()) return fd;
     close(fd);
     return -1;
@@ -66,31 +67,37 @@ int openRuntimeFolder(const char* runtimeDir)
     return openFolder(runtimeDir, S_IWGRP | S_IWOTH, unused);
 }
 
-Attempt unsafe(const std::string& path, const std::string& problem) { return {Claim::Unsafe, -1, path, path + " " + problem}; }
+Attempt unsafe(const std::string& path, const std::string& problem)
+{
+    return {Claim::Unsafe, -1, path, path + " " + problem};
+}
+
+// What keeps an open file from being our own plain file; empty when nothing does.
+std::string fileFault(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0) return std::string("cannot be looked at: ") + std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "is not a plain file";
+    if (info.st_uid != geteuid()) return "belongs to another user";
+    return {};
+}
 
 Attempt lockIn(int folder, const std::string& folderPath)
 {
     std::string path = folderPath + "/" + kLockName;
     // O_NONBLOCK: a FIFO planted under the name must not hang the open.
     int fd = openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return unsafe(path, errno == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(errno));
-    struct stat info;
-    std::string fault;
-    if (fstat(fd, &info) != 0) fault = std::string("cannot be looked at: ") + std::strerror(errno);
-    else if (!S_ISREG(info.st_mode)) fault = "is not a plain file";
-    else if (info.st_uid != geteuid()) fault = "belongs to another user";
+    if (fd < 0) {
+        return unsafe(path, errno == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    std::string fault = fileFault(fd);
     // The lock dies with the process, so a crashed copy never blocks the next one.
-    else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        close(fd);
-        if (error == EWOULDBLOCK) return {Claim::HeldByAnother, -1, path, {}};
-        return unsafe(path, std::string("cannot be locked: ") + std::strerror(error));
-    }
-    if (!fault.empty()) {
-        close(fd);
-        return unsafe(path, fault);
-    }
-    return {Claim::Ours, fd, path, {}};
+    if (fault.empty() && flock(fd, LOCK_EX | LOCK_NB) == 0) return {Claim::Ours, fd, path, {}};
+    int error = errno;
+    close(fd);
+    if (!fault.empty()) return unsafe(path, fault);
+    if (error == EWOULDBLOCK) return {Claim::HeldByAnother, -1, path, {}};
+    return unsafe(path, std::string("cannot be locked: ") + std::strerror(error));
 }
 
 }  // namespace
@@ -116,7 +123,8 @@ Claim claim(std::string& problem)
 {
     if (lockFd >= 0) return Claim::Ours;
     const char* tempRoot = std::getenv("TMPDIR");
-    Attempt attempt = tryLock(std::getenv("XDG_RUNTIME_DIR"), tempRoot != nullptr && tempRoot[0] == '/' ? tempRoot : "/tmp");
+    bool absolute = tempRoot != nullptr && tempRoot[0] == '/';
+    Attempt attempt = tryLock(std::getenv("XDG_RUNTIME_DIR"), absolute ? tempRoot : "/tmp");
     lockFd = attempt.fd;
     problem = attempt.problem;
     return attempt.claim;

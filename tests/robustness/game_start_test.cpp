@@ -245,7 +245,8 @@ TEST_P(FolderTest, AProblemIsSaidOnceAndTheGamePlaysOn)
         return;
     }
     std::string expected = folder.expected;
-    if (std::size_t at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, fs::canonical(play_).string());
+    std::size_t folderAt = expected.find("{}");
+    if (folderAt != std::string::npos) expected.replace(folderAt, 2, fs::canonical(play_).string());
     EXPECT_EQ(countOf(text, "darkmaze: "), 1) << text;
     EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
