@@ -1,3 +1,8 @@
+#include "data_check.hpp"
 #include "main_loop.hpp"
 
-int main() { return gameMain(); }
+int main()
+{
+    warnWithoutGameData();
+    return gameMain();
+}

@@ -8,11 +8,15 @@
 
 namespace kitcore {
 
-// Log.txt in the working directory: deleted and started anew by openLog.
+// Log.txt in the working directory: deleted and started anew by openLog, which says once on
+// stderr when it cannot be written (the game then plays on without it).
 void openLog();
 // Appends one line (printf-style) to Log.txt; does nothing before openLog.
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void closeLog();
+// Adds one line at the end of Log.txt and leaves the rest: for a copy that does not start, since
+// another copy may be writing that log.
+void addToRunningLog(const std::string& line);
 
 // The 640x480 back buffer, 0x00RRGGBB row by row.
 std::uint32_t* pixels();

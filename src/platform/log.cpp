@@ -1,10 +1,15 @@
-// Log.txt: the kit's own log in the working directory, started anew at every start.
+// Log.txt: the kit's own log in the working directory, started anew at every start. Everything
+// written to it goes through here.
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "kit_core.hpp"
 
 namespace {
+
+constexpr const char* kLogName = "Log.txt";
 
 std::FILE* logFile = nullptr;
 
@@ -15,9 +20,13 @@ namespace kitcore {
 void openLog()
 {
     closeLog();
-    std::remove("Log.txt");
+    std::remove(kLogName);
     // Appending keeps a line that a second copy adds while this one runs.
-    logFile = std::fopen("Log.txt", "a");
+    logFile = std::fopen(kLogName, "a");
+    if (logFile == nullptr) {
+        std::fprintf(stderr, "darkmaze: cannot write %s in this folder (%s): playing on without a log\n", kLogName,
+                     std::strerror(errno));
+    }
 }
 
 void logLine(const char* format, ...)
@@ -36,6 +45,14 @@ void closeLog()
     if (logFile == nullptr) return;
     std::fclose(logFile);
     logFile = nullptr;
+}
+
+void addToRunningLog(const std::string& line)
+{
+    if (std::FILE* log = std::fopen(kLogName, "a")) {
+        std::fprintf(log, "%s\n", line.c_str());
+        std::fclose(log);
+    }
 }
 
 }  // namespace kitcore

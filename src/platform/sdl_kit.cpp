@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "kit.hpp"
 #include "kit_core.hpp"
@@ -26,12 +28,13 @@ bool vsync = false;
 long long presentations = 0;
 
 volatile std::sig_atomic_t stopAsked = 0;
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
+// SIGHUP comes when the terminal the game was started from is closed.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(kStopSignals)] {};
 
 void onStopSignal(int) { stopAsked = 1; }
 
-// SIGINT and SIGTERM close the window, so the game ends through its normal exit; a second one
+// The stop signals close the window, so the game ends through its normal exit; a second one
 // ends the process at once, should that exit hang.
 void catchStopSignals()
 {
@@ -39,14 +42,12 @@ void catchStopSignals()
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &previousActions[i]);
 }
 
 void restoreStopSignals()
 {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previousActions[i], nullptr);
 }
 
 // The game's reason to stop, on stderr and in Log.txt.
@@ -102,14 +103,22 @@ std::uint64_t millisecondsNow()
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-// A second copy leaves the running one's Log.txt whole: it only adds its line at the end.
-void reportAlreadyRunning()
+// Takes the lock, or says why the game does not start, on stderr and at the end of a Log.txt
+// that another copy may be writing.
+bool claimTheLock()
 {
-    std::fprintf(stderr, "darkmaze is already running\n");
-    if (std::FILE* log = std::fopen("Log.txt", "a")) {
-        std::fprintf(log, "darkmaze is already running\n");
-        std::fclose(log);
+    std::string problem;
+    switch (single_instance::claim(problem)) {
+    case single_instance::Claim::Ours: return true;
+    case single_instance::Claim::HeldByAnother:
+        std::fprintf(stderr, "darkmaze is already running\n");
+        kitcore::addToRunningLog("darkmaze is already running");
+        return false;
+    case single_instance::Claim::Unsafe: break;
     }
+    std::fprintf(stderr, "darkmaze: not starting: no safe lock file: %s\n", problem.c_str());
+    kitcore::addToRunningLog("not starting: no safe lock file: " + problem);
+    return false;
 }
 
 // Without a display SDL falls back to drivers that show nothing; unless asked for by
@@ -210,10 +219,7 @@ void recordCall(const char*, const char*, int) {}
 int initKit()
 {
     if (running) return 0;
-    if (single_instance::claim() == single_instance::Claim::HeldByAnother) {
-        reportAlreadyRunning();
-        return -1;
-    }
+    if (!claimTheLock()) return -1;
     kitcore::openLog();
     stopAsked = 0;
     closed = false;

@@ -2,44 +2,134 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 namespace single_instance {
 
 namespace {
 
+constexpr const char* kLockName = "darkmaze.lock";
+
 int lockFd = -1;
 
-std::string lockPath()
+std::string octal(mode_t mode)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp";
-    return folder + "/darkmaze-" + std::to_string(getuid()) + ".lock";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// What keeps a place from being our own folder without the forbidden permission bits; empty
+// when nothing does.
+std::string folderFault(const struct stat& info, mode_t forbidden)
+{
+    if (S_ISLNK(info.st_mode)) return "is a link";
+    if (!S_ISDIR(info.st_mode)) return "is not a folder";
+    if (info.st_uid != geteuid()) return "belongs to another user";
+    if ((info.st_mode & forbidden) != 0) return "is open to other users (mode " + octal(info.st_mode) + ")";
+    return {};
+}
+
+// The folder, opened, when it is fit for the lock; -1 with the fault otherwise. The checks are
+// made again on the opened folder, so a swap after the first look changes nothing.
+int openFolder(const std::string& path, mode_t forbidden, std::string& fault)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        fault = std::string("cannot be looked at: ") + std::strerror(errno);
+        return -1;
+    }
+    fault = folderFault(info, forbidden);
+    if (!fault.empty()) return -1;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        fault = std::string("cannot be opened: ") + std::strerror(errno);
+        return -1;
+    }
+    if (fstat(fd, &info) != 0) fault = std::string("cannot be looked at: ") + std::strerror(errno);
+    else fault = folderFault(info, forbidden);
+    if (fault.empty()) return fd;
+    close(fd);
+    return -1;
+}
+
+// $XDG_RUNTIME_DIR is used only when it is a folder of ours that nobody else can write.
+int openRuntimeFolder(const char* runtimeDir)
+{
+    if (runtimeDir == nullptr || runtimeDir[0] != '/') return -1;
+    std::string unused;
+    return openFolder(runtimeDir, S_IWGRP | S_IWOTH, unused);
+}
+
+Attempt unsafe(const std::string& path, const std::string& problem)
+{
+    return {Claim::Unsafe, -1, path, path + " " + problem};
+}
+
+// What keeps an open file from being our own plain file; empty when nothing does.
+std::string fileFault(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0) return std::string("cannot be looked at: ") + std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "is not a plain file";
+    if (info.st_uid != geteuid()) return "belongs to another user";
+    return {};
+}
+
+Attempt lockIn(int folder, const std::string& folderPath)
+{
+    std::string path = folderPath + "/" + kLockName;
+    // O_NONBLOCK: a FIFO planted under the name must not hang the open.
+    int fd = openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return unsafe(path, errno == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    std::string fault = fileFault(fd);
+    // The lock dies with the process, so a crashed copy never blocks the next one.
+    if (fault.empty() && flock(fd, LOCK_EX | LOCK_NB) == 0) return {Claim::Ours, fd, path, {}};
+    int error = errno;
+    close(fd);
+    if (!fault.empty()) return unsafe(path, fault);
+    if (error == EWOULDBLOCK) return {Claim::HeldByAnother, -1, path, {}};
+    return unsafe(path, std::string("cannot be locked: ") + std::strerror(error));
 }
 
 }  // namespace
 
-Claim claim()
+Attempt tryLock(const char* runtimeDir, const std::string& tempRoot)
 {
-    if (lockFd >= 0) return Claim::Ours;
-    int fd = open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    // O_NOFOLLOW: in a shared /tmp the name could be a link planted by another user.
-    if (fd < 0) return Claim::NoLockFile;
-    // The lock dies with the process, so a crashed copy never blocks the next one.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        bool held = errno == EWOULDBLOCK;
-        close(fd);
-        return held ? Claim::HeldByAnother : Claim::NoLockFile;
+    int folder = openRuntimeFolder(runtimeDir);
+    std::string folderPath = folder >= 0 ? runtimeDir : tempRoot + "/darkmaze-" + std::to_string(geteuid());
+    if (folder < 0) {
+        if (mkdir(folderPath.c_str(), 0700) != 0 && errno != EEXIST) {
+            return unsafe(folderPath, std::string("cannot be made: ") + std::strerror(errno));
+        }
+        std::string fault;
+        folder = openFolder(folderPath, S_IRWXG | S_IRWXO, fault);
+        if (folder < 0) return unsafe(folderPath, fault);
     }
-    lockFd = fd;
-    return Claim::Ours;
+    Attempt attempt = lockIn(folder, folderPath);
+    close(folder);
+    return attempt;
 }
 
-// The file stays: removing it could let a third copy lock a new file while the second holds the old.
+Claim claim(std::string& problem)
+{
+    if (lockFd >= 0) return Claim::Ours;
+    const char* tempRoot = std::getenv("TMPDIR");
+    bool absolute = tempRoot != nullptr && tempRoot[0] == '/';
+    Attempt attempt = tryLock(std::getenv("XDG_RUNTIME_DIR"), absolute ? tempRoot : "/tmp");
+    lockFd = attempt.fd;
+    problem = attempt.problem;
+    return attempt.claim;
+}
+
 void release()
 {
     if (lockFd < 0) return;

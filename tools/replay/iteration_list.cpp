@@ -25,17 +25,15 @@ long long parseNumber(const std::string& text, long long first, long long last, 
 
 namespace {
 
-constexpr long long kLargestIteration = 1'000'000'000;
-
 IterationRange parseRange(const std::string& item)
 {
     std::size_t dash = item.find('-');
     if (dash == std::string::npos) {
-        int only = static_cast<int>(parseNumber(item, 1, kLargestIteration, "iteration"));
+        int only = static_cast<int>(parseNumber(item, 1, kMostIterations, "iteration"));
         return {only, only};
     }
-    int first = static_cast<int>(parseNumber(item.substr(0, dash), 1, kLargestIteration, "iteration"));
-    int last = static_cast<int>(parseNumber(item.substr(dash + 1), 1, kLargestIteration, "iteration"));
+    int first = static_cast<int>(parseNumber(item.substr(0, dash), 1, kMostIterations, "iteration"));
+    int last = static_cast<int>(parseNumber(item.substr(dash + 1), 1, kMostIterations, "iteration"));
     if (last < first) throw UsageError("bad iteration range '" + item + "'");
     return {first, last};
 }

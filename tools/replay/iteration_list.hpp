@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The largest iteration the command line and the key script take, and the most iterations a run has.
+inline constexpr long long kMostIterations = 1'000'000'000;
+
 struct IterationRange {
     int first;
     int last;

@@ -53,7 +53,7 @@ void readLine(const std::string& line, int lineNumber, KeyScript& script)
     if (!(words >> word)) return;
     int iteration = 0;
     try {
-        iteration = static_cast<int>(parseNumber(word, 1, 1'000'000'000, "iteration"));
+        iteration = static_cast<int>(parseNumber(word, 1, kMostIterations, "iteration"));
     } catch (const UsageError& error) {
         throw UsageError(lineError(lineNumber, error.what()));
     }

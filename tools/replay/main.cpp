@@ -1,12 +1,14 @@
 // darkmaze-replay: runs the game's real start-up and main loop on the headless kit, feeding keys
 // from a script and writing a JSON trace and PNG shots of chosen iterations.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "headless.hpp"
@@ -36,12 +38,34 @@ struct Replay {
     bool failed = false;     // a shot or the trace could not be written
 };
 
+// Everything a keys file (or standard input, for "-") holds. One that cannot be read to its end,
+// such as a folder or a closed standard input, is an argument error, not a script without keys.
+std::string readKeysText(const std::string& file)
+{
+    bool fromInput = file == "-";
+    std::string name = fromInput ? "keys from standard input" : "keys file '" + file + "'";
+    int fd = fromInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw UsageError("cannot read " + name + ": " + std::strerror(errno));
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            text.append(chunk, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        int error = errno;
+        if (!fromInput) close(fd);
+        if (got < 0) throw UsageError("cannot read " + name + ": " + std::strerror(error));
+        return text;
+    }
+}
+
 KeyScript loadKeys(const std::string& file)
 {
     if (file.empty()) return {};
-    if (file == "-") return readKeyScript(std::cin);
-    std::ifstream in(file);
-    if (!in) throw UsageError("cannot read keys file '" + file + "'");
+    std::istringstream in(readKeysText(file));
     return readKeyScript(in);
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr long long kLargestIterationCount = 1'000'000'000;
-
 void setOption(ReplayOptions& options, std::string_view name, const std::string& value)
 {
     if (name == "--data") {
@@ -15,7 +13,7 @@ void setOption(ReplayOptions& options, std::string_view name, const std::string&
     } else if (name == "--seed") {
         options.seed = static_cast<std::uint64_t>(parseNumber(value, 0, INT64_MAX, "seed"));
     } else if (name == "--iterations") {
-        options.iterations = static_cast<int>(parseNumber(value, 0, kLargestIterationCount, "iteration count"));
+        options.iterations = static_cast<int>(parseNumber(value, 0, kMostIterations, "iteration count"));
     } else if (name == "--keys") {
         options.keysFile = value;
     } else if (name == "--shots") {

@@ -1,0 +1,24 @@
+#include "data_check.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "kit_core.hpp"
+
+void warnWithoutGameData()
+{
+    std::string missing;
+    for (const char* folder : {"Image", "Music", "パズル"}) {
+        std::error_code error;
+        std::string found = kitcore::resolvePath(folder);
+        if (found.empty() || !std::filesystem::is_directory(found, error)) missing += std::string(" ") + folder + "/";
+    }
+    if (missing.empty()) return;
+    std::error_code error;
+    std::string here = std::filesystem::current_path(error).string();
+    std::fprintf(stderr,
+                 "darkmaze: game data not found in %s (missing:%s); start darkmaze from the folder that holds "
+                 "Image/, Music/ and パズル/ (./play.sh does so)\n",
+                 here.c_str(), missing.c_str());
+}
