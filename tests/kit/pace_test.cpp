@@ -56,13 +56,16 @@ std::string deadlineCaseName(const ::testing::TestParamInfo<DeadlineCase>& teste
 
 INSTANTIATE_TEST_SUITE_P(Pace, PaceDeadlineTest, ::testing::ValuesIn(kDeadlineCases), deadlineCaseName);
 
-// A wait that spins on the clock for its last milliseconds takes a tenth of a core at 60 frames.
+// A wait that spins on the clock for its last 1.5 ms or more takes a tenth of a core at 60 frames
+// a second. One that sleeps takes only its wake-up, which a virtual machine may bill at a few
+// hundred microseconds: hence the bound of 1 ms a wait.
 TEST(PaceTest, WaitingSleepsInsteadOfSpinning)
 {
+    constexpr int kWaits = 30;
     sdl_pace::start(false);
     std::chrono::nanoseconds cpuBefore = threadCpuTime();
-    for (int presentation = 0; presentation < 12; ++presentation) sdl_pace::waitForDeadline();
-    EXPECT_LT(threadCpuTime() - cpuBefore, 2ms) << "twelve waits of a frame each";
+    for (int presentation = 0; presentation < kWaits; ++presentation) sdl_pace::waitForDeadline();
+    EXPECT_LT(threadCpuTime() - cpuBefore, kWaits * 1ms) << kWaits << " waits of a frame each";
 }
 
 TEST(PaceTest, AfterAStallItCountsAgainFromNowRatherThanRushing)
