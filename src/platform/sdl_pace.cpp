@@ -5,6 +5,8 @@
 // block: it waits only when a presentation comes more than half a frame early.
 #include "sdl_pace.hpp"
 
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -16,6 +18,7 @@ constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
 constexpr std::int64_t kPresentationsPerSecond = 60;
 constexpr std::int64_t kPeriod = kNanosecondsPerSecond / kPresentationsPerSecond;
 constexpr std::int64_t kFramesBehindBeforeResync = 4;
+constexpr unsigned long kTimerSlackNanoseconds = 1000;
 
 bool vsync = false;
 std::int64_t startedAt = 0;
@@ -45,6 +48,9 @@ std::int64_t now()
 
 void start(bool withVsync)
 {
+    // The kernel may wake a sleeper up to 50 us after its time to gather wake-ups; the pace wants
+    // its deadline, and only this thread's sleeps are concerned.
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNanoseconds, 0, 0, 0);
     vsync = withVsync;
     startedAt = now();
     base = startedAt;
