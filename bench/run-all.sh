@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the game in Release in a build folder of its own and runs every benchmark: start-up,
-# play frame, floor set-up, pace (under Xvfb) and memory footprint. Each prints its figure beside
+# play frame, floor set-up, memory footprint, and under Xvfb the pace and the real window beside a
+# minimal SDL program. Each prints its figure beside
 # its floor and their ratio, and the goal it is held to.
 #   bench/run-all.sh [BUILD_DIR]   (default: build/bench in the source tree)
 # The exit code is 1 when any goal was missed or a benchmark could not run.
@@ -14,7 +15,7 @@ echo "building Release in $build"
 mkdir -p "$build"
 if ! { cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DDARKMAZE_TESTS=OFF &&
        cmake --build "$build" -j2 --target darkmaze darkmaze-data play_frame_bench startup_bench floor_setup_bench \
-           footprint_bench; } >"$build/bench-build.log" 2>&1; then
+           footprint_bench window_bench; } >"$build/bench-build.log" 2>&1; then
     cat "$build/bench-build.log" >&2
     echo "run-all: the build failed" >&2
     exit 1
@@ -37,6 +38,13 @@ if command -v Xvfb >/dev/null 2>&1; then
 else
     echo
     echo "== pace: skipped, no Xvfb"
+    status=1
+fi
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+    run "the real window beside a minimal SDL program, under Xvfb" "$build/bench/window_bench" --check
+else
+    echo
+    echo "== window: skipped, no Xvfb or no xdotool"
     status=1
 fi
 

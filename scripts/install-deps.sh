@@ -7,7 +7,7 @@ set -euo pipefail
 
 play=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-      libfontconfig-dev fonts-ipafont-gothic
+      libfontconfig-dev libx11-dev fonts-ipafont-gothic
       libvorbis-dev libogg-dev libpng-dev libjpeg-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)
 fuzz=(clang libclang-rt-14-dev valgrind)

@@ -13,6 +13,7 @@
 #include "kit.hpp"
 #include "kit_core.hpp"
 #include "sdl_pace.hpp"
+#include "sdl_renderer_choice.hpp"
 #include "sdl_sound.hpp"
 #include "single_instance.hpp"
 
@@ -57,31 +58,26 @@ void reportFailure(const char* what, const char* detail)
     kitcore::logLine("%s: %s", what, detail);
 }
 
-// Vsync only where the display really runs at 60 Hz; elsewhere the deadline clock sets the pace.
-bool displayRunsAt60Hz()
-{
-    SDL_DisplayMode mode;
-    int display = SDL_GetWindowDisplayIndex(window);
-    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == 60;
-}
-
-// The window is shown only once its renderer stands: making the renderer may replace the window
-// with one made for it, and a player should not see a first window come and go.
+// The window is shown only once its renderer stands: making an accelerated renderer may replace
+// the window with one made for it, and a player should not see a first window come and go.
 bool openWindow()
 {
     window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                               kScreenHeight, SDL_WINDOW_HIDDEN);
     if (window == nullptr) return false;
-    vsync = displayRunsAt60Hz();
-    renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 flags = sdl_renderer_choice::chooseRenderer(window);
+    renderer = SDL_CreateRenderer(window, -1, flags);
     if (renderer == nullptr) return false;
+    // SDL's software renderer claims vsync whatever it was asked; it never waits for a display.
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    vsync = (flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+            (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
     if (screen == nullptr) return false;
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
     SDL_ShowWindow(window);
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer, &info);
     kitcore::logLine("video driver: %s, renderer: %s, %s", SDL_GetCurrentVideoDriver(), info.name,
                      vsync ? "vsync at 60 Hz" : "paced by the clock");
     return true;

@@ -1,69 +1,79 @@
-// A deadline clock on the performance counter: deadline n is start + n/60 s, so the pace never
-// drifts; waiting sleeps until shortly before the deadline and spins the rest. With vsync the
-// display sets the pace and the clock only guards against drivers that do not block: it waits
-// only when a presentation comes more than half a frame early.
+// A deadline clock on CLOCK_MONOTONIC: deadline n is start + n/60 s, so the pace never drifts.
+// Waiting is one sleep to the absolute deadline (clock_nanosleep with TIMER_ABSTIME wakes well
+// within a millisecond of it on Linux), so the thread takes no processor time while it waits.
+// With vsync the display sets the pace and the clock only guards against drivers that do not
+// block: it waits only when a presentation comes more than half a frame early.
 #include "sdl_pace.hpp"
 
-#include <SDL.h>
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <ctime>
 
 namespace sdl_pace {
 
 namespace {
 
-constexpr int kPresentationsPerSecond = 60;
-constexpr double kSpinSeconds = 0.0015;
-constexpr std::uint64_t kFramesBehindBeforeResync = 4;
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+constexpr std::int64_t kPresentationsPerSecond = 60;
+constexpr std::int64_t kPeriod = kNanosecondsPerSecond / kPresentationsPerSecond;
+constexpr std::int64_t kFramesBehindBeforeResync = 4;
+constexpr unsigned long kTimerSlackNanoseconds = 1000;
 
 bool vsync = false;
-std::uint64_t ticksPerSecond = 1;
-std::uint64_t period = 1;
-std::uint64_t startedAt = 0;
-std::uint64_t base = 0;       // where the current count of deadlines began
-std::uint64_t presented = 0;  // presentations since base
+std::int64_t startedAt = 0;
+std::int64_t base = 0;       // where the current count of deadlines began
+std::int64_t presented = 0;  // presentations since base
 
-std::uint64_t deadlineOf(std::uint64_t count) { return base + count * ticksPerSecond / kPresentationsPerSecond; }
-
-void sleepUntil(std::uint64_t target)
+std::int64_t deadlineOf(std::int64_t count)
 {
-    const auto spin = static_cast<std::uint64_t>(kSpinSeconds * static_cast<double>(ticksPerSecond));
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (target > now + spin) {
-        std::uint64_t sleepTicks = target - now - spin;
-        SDL_Delay(static_cast<Uint32>(sleepTicks * 1000 / ticksPerSecond));
+    return base + count * kNanosecondsPerSecond / kPresentationsPerSecond;
+}
+
+void sleepUntil(std::int64_t target)
+{
+    timespec at{static_cast<time_t>(target / kNanosecondsPerSecond), static_cast<long>(target % kNanosecondsPerSecond)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
-    while (SDL_GetPerformanceCounter() < target) {
-    }
+}
+
+std::int64_t now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<std::int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
 }
 
 }  // namespace
 
 void start(bool withVsync)
 {
+    // The kernel may wake a sleeper up to 50 us after its time to gather wake-ups; the pace wants
+    // its deadline, and only this thread's sleeps are concerned.
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNanoseconds, 0, 0, 0);
     vsync = withVsync;
-    ticksPerSecond = SDL_GetPerformanceFrequency();
-    period = ticksPerSecond / kPresentationsPerSecond;
-    startedAt = SDL_GetPerformanceCounter();
+    startedAt = now();
     base = startedAt;
     presented = 0;
 }
 
 void waitForDeadline()
 {
-    std::uint64_t deadline = deadlineOf(++presented);
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now > deadline + kFramesBehindBeforeResync * period) {
+    std::int64_t deadline = deadlineOf(++presented);
+    std::int64_t current = now();
+    if (current > deadline + kFramesBehindBeforeResync * kPeriod) {
         // Far behind (a stall, a slow machine): count again from now, never rush to catch up.
-        base = now;
+        base = current;
         presented = 0;
         return;
     }
-    std::uint64_t target = vsync ? deadline - period / 2 : deadline;
-    if (now < target) sleepUntil(target);
+    std::int64_t target = vsync ? deadline - kPeriod / 2 : deadline;
+    if (current < target) sleepUntil(target);
 }
 
 double secondsSinceStart()
 {
-    return static_cast<double>(SDL_GetPerformanceCounter() - startedAt) / static_cast<double>(ticksPerSecond);
+    return static_cast<double>(now() - startedAt) / static_cast<double>(kNanosecondsPerSecond);
 }
 
 }  // namespace sdl_pace

@@ -7,7 +7,8 @@ namespace sdl_pace {
 
 // Starts the clock; withVsync when presentations already wait for a 60 Hz vertical blank.
 void start(bool withVsync);
-// Waits until the deadline of the presentation just made, then sets the next one.
+// Sleeps (on CLOCK_MONOTONIC) until the deadline of the presentation just made (n/60 s after start for the n-th),
+// then sets the next one; after a stall of more than four frames it counts again from now.
 void waitForDeadline();
 // Seconds since start.
 double secondsSinceStart();

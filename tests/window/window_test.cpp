@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -141,6 +142,20 @@ protected:
     }
 };
 
+// The GL libraries and drivers the process has mapped, one a line.
+std::string glLibrariesIn(pid_t process)
+{
+    std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+    std::string line, found;
+    while (std::getline(maps, line)) {
+        std::string file = line.substr(line.find_last_of(' ') + 1);
+        bool gl = file.find("/libGL") != std::string::npos || file.find("/libLLVM") != std::string::npos ||
+                  file.find("_dri.so") != std::string::npos;
+        if (gl && found.find(file) == std::string::npos) found += file + "\n";
+    }
+    return found;
+}
+
 // Pure white pixels in the box of the prompt at the bottom right: text without smoothing.
 int whitePromptPixels(const Shot& shot)
 {
@@ -162,6 +177,8 @@ TEST_F(WindowTest, TheGameOpensItsWindowShowsTheTitleGoesToPlayOnZAndEndsWhenClo
     Shot title = waitForScreen(window, showsTitle);
     ASSERT_TRUE(showsTitle(title)) << "no title picture on screen";
     EXPECT_GT(whitePromptPixels(title), 20) << "the prompt is drawn over the title picture";
+    EXPECT_EQ(glLibrariesIn(game_), "") << "Xvfb has no 60 Hz display and no GPU: no GL driver is worth loading";
+    EXPECT_NE(log().find("renderer: software, paced by the clock"), std::string::npos) << log();
 
     EXPECT_TRUE(pressZIntoPlay(window)) << "Z did not lead to play";
 
