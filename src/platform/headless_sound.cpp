@@ -76,18 +76,9 @@ int loadSound(const char* path, int buffers, int /*option*/)
 {
     if (path == nullptr) return -1;
     kitcore::recordCall("loadSound", path, 0);
-    std::string file = kitcore::resolvePath(path);
-    if (file.empty()) {
-        kitcore::logLine("failed to load %s: no such file", path);
-        return -1;
-    }
+    std::vector<unsigned char> bytes;
     kitsound::DecodedSound measured;
-    std::string error = kitsound::measureOgg(file, measured);
-    if (!error.empty()) {
-        kitcore::logLine("failed to load %s: %s", path, error.c_str());
-        return -1;
-    }
-    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", path);
+    if (!kitsound::loadSoundFile(path, bytes, measured)) return -1;
     Sound sound{path, presentationsLasting(measured.frames, measured.rate), {kitsound::bufferCount(buffers), 0}, {}};
     sound.playbacks.resize(static_cast<std::size_t>(sound.turn.count));
     sounds.push_back(std::move(sound));

@@ -110,11 +110,11 @@ std::int64_t millisecondsOf(std::int64_t frames, long rate)
 }
 
 // Runs on a decoding thread: touches nothing shared.
-Prepared prepare(const std::string& file, DeviceFormat to)
+Prepared prepare(std::vector<unsigned char> bytes, DeviceFormat to)
 {
     Prepared prepared;
     kitsound::DecodedSound decoded;
-    prepared.error = kitsound::decodeOgg(file, true, decoded);
+    prepared.error = kitsound::decodeOgg(bytes, decoded);
     if (prepared.error.empty()) prepared.error = convert(decoded, to, prepared.samples);
     return prepared;
 }
@@ -241,14 +241,9 @@ int loadSound(const char* path, int buffers, int /*option*/)
 {
     if (path == nullptr) return -1;
     kitcore::recordCall("loadSound", path, 0);
-    std::string file = kitcore::resolvePath(path);
+    std::vector<unsigned char> bytes;
     kitsound::DecodedSound measured;
-    std::string error = file.empty() ? "no such file" : kitsound::measureOgg(file, measured);
-    if (!error.empty()) {
-        kitcore::logLine("failed to load %s: %s", path, error.c_str());
-        return -1;
-    }
-    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", path);
+    if (!kitsound::loadSoundFile(path, bytes, measured)) return -1;
     Sound sound;
     sound.path = path;
     sound.lengthMs = millisecondsOf(measured.frames, measured.rate);
@@ -256,7 +251,7 @@ int loadSound(const char* path, int buffers, int /*option*/)
     if (device.open) {
         reserveChannels(sound);
         sound.waiting.assign(static_cast<std::size_t>(sound.turn.count), 0);
-        sound.pending = std::async(std::launch::async, prepare, file, device);
+        sound.pending = std::async(std::launch::async, prepare, std::move(bytes), device);
     } else {
         sound.silent.resize(static_cast<std::size_t>(sound.turn.count));
     }

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "kit_core.hpp"
+#include "regular_file.hpp"
+
 namespace kitsound {
 
 namespace {
 
-// The SDL backend converts with SDL_AudioCVT, which takes at most 8 channels.
+// The SDL backend converts with SDL's audio streams, which take at most 8 channels.
 constexpr int kMostChannels = 8;
 constexpr int kReadFrames = 4096;
 
@@ -40,10 +43,42 @@ std::string channelError(OggVorbis_File& vf)
     return {};
 }
 
-// Opens the file and checks its channels; the empty string when vf is open (close it with ov_clear).
-std::string open(const std::string& file, OggVorbis_File& vf)
+// A file's bytes in memory as vorbisfile reads them.
+struct MemorySource {
+    const std::vector<unsigned char>* bytes = nullptr;
+    std::size_t at = 0;
+};
+
+std::size_t readMemory(void* to, std::size_t size, std::size_t count, void* source)
 {
-    int opened = ov_fopen(file.c_str(), &vf);
+    auto& from = *static_cast<MemorySource*>(source);
+    if (size == 0) return 0;
+    std::size_t items = std::min(count, (from.bytes->size() - from.at) / size);
+    if (items > 0) std::memcpy(to, from.bytes->data() + from.at, items * size);
+    from.at += items * size;
+    return items;
+}
+
+int seekMemory(void* source, ogg_int64_t offset, int whence)
+{
+    auto& from = *static_cast<MemorySource*>(source);
+    auto size = static_cast<ogg_int64_t>(from.bytes->size());
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(from.at) : size;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    if (offset < -base || offset > size - base) return -1;
+    from.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long tellMemory(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->at); }
+
+// Opens the bytes and checks their channels; the empty string when vf is open (close it with
+// ov_clear). source must outlive vf.
+std::string open(const std::vector<unsigned char>& bytes, MemorySource& source, OggVorbis_File& vf)
+{
+    source = MemorySource{&bytes, 0};
+    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    int opened = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks);
     if (opened != 0) return openError(opened);
     std::string error = channelError(vf);
     if (!error.empty()) ov_clear(&vf);
@@ -52,19 +87,16 @@ std::string open(const std::string& file, OggVorbis_File& vf)
 
 // Whether the file's last Ogg page is missing its end-of-stream mark: a file cut short plays the
 // part that is there, and this is the only sign that the rest is gone.
-bool endsBeforeItsLastPage(const std::string& file)
+bool endsBeforeItsLastPage(const std::vector<unsigned char>& bytes)
 {
-    constexpr long kTail = 65536 + 282;  // the longest Ogg page and then some
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) return false;
-    std::vector<unsigned char> tail(kTail);
-    if (std::fseek(stream, -kTail, SEEK_END) != 0) std::rewind(stream);
-    std::size_t got = std::fread(tail.data(), 1, tail.size(), stream);
-    std::fclose(stream);
+    constexpr std::size_t kTail = 65536 + 282;  // the longest Ogg page and then some
     constexpr std::size_t kFlagsAt = 5;
     constexpr unsigned char kEndOfStream = 0x04;
-    for (std::size_t at = got; at-- > 0;) {
-        if (at + kFlagsAt < got && std::memcmp(&tail[at], "OggS", 4) == 0) return (tail[at + kFlagsAt] & kEndOfStream) == 0;
+    std::size_t first = bytes.size() > kTail ? bytes.size() - kTail : 0;
+    for (std::size_t at = bytes.size(); at-- > first;) {
+        if (at + kFlagsAt < bytes.size() && std::memcmp(&bytes[at], "OggS", 4) == 0) {
+            return (bytes[at + kFlagsAt] & kEndOfStream) == 0;
+        }
     }
     return true;
 }
@@ -85,12 +117,8 @@ void keep(float** planes, long frames, DecodedSound& out)
 }
 
 // Reads every sample; an interruption in the data (a hole) is skipped like a player would.
-std::string readAll(OggVorbis_File& vf, bool keepPcm, DecodedSound& out)
+std::string readAll(OggVorbis_File& vf, DecodedSound& out)
 {
-    if (keepPcm) {
-        ogg_int64_t total = ov_pcm_total(&vf, -1);
-        if (total > 0) out.pcm.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(out.channels));
-    }
     int section = 0;
     for (;;) {
         float** planes = nullptr;
@@ -100,17 +128,36 @@ std::string readAll(OggVorbis_File& vf, bool keepPcm, DecodedSound& out)
         if (got < 0) return "broken Vorbis data";
         if (ov_info(&vf, section)->channels != out.channels) return "channel count changes inside the file";
         out.frames += got;
-        if (keepPcm) keep(planes, got, out);
+        keep(planes, got, out);
     }
 }
 
 }  // namespace
 
-std::string measureOgg(const std::string& file, DecodedSound& out)
+std::string readSoundFile(const std::string& file, std::vector<unsigned char>& bytes)
+{
+    return kitcore::readRegularFile(file, kMostSoundBytes, bytes);
+}
+
+bool loadSoundFile(const char* gamePath, std::vector<unsigned char>& bytes, DecodedSound& measured)
+{
+    std::string error = readSoundFile(kitcore::resolvePath(gamePath), bytes);
+    if (error.empty()) error = measureOgg(bytes, measured);
+    if (!error.empty()) {
+        kitcore::logLine("failed to load %s: %s", gamePath, error.c_str());
+        bytes.clear();
+        return false;
+    }
+    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", gamePath);
+    return true;
+}
+
+std::string measureOgg(const std::vector<unsigned char>& bytes, DecodedSound& out)
 {
     out = DecodedSound{};
+    MemorySource source;
     OggVorbis_File vf;
-    std::string error = open(file, vf);
+    std::string error = open(bytes, source, vf);
     if (!error.empty()) return error;
     ogg_int64_t frames = ov_pcm_total(&vf, -1);
     if (frames < 0) {
@@ -119,21 +166,22 @@ std::string measureOgg(const std::string& file, DecodedSound& out)
         out.channels = ov_info(&vf, -1)->channels;
         out.rate = ov_info(&vf, -1)->rate;
         out.frames = frames;
-        out.cutShort = endsBeforeItsLastPage(file);
+        out.cutShort = endsBeforeItsLastPage(bytes);
     }
     ov_clear(&vf);
     return error;
 }
 
-std::string decodeOgg(const std::string& file, bool keepPcm, DecodedSound& out)
+std::string decodeOgg(const std::vector<unsigned char>& bytes, DecodedSound& out)
 {
     out = DecodedSound{};
+    MemorySource source;
     OggVorbis_File vf;
-    std::string error = open(file, vf);
+    std::string error = open(bytes, source, vf);
     if (!error.empty()) return error;
     out.channels = ov_info(&vf, -1)->channels;
     out.rate = ov_info(&vf, -1)->rate;
-    error = readAll(vf, keepPcm, out);
+    error = readAll(vf, out);
     ov_clear(&vf);
     if (!error.empty()) out = DecodedSound{};
     return error;

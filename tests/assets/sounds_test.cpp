@@ -37,11 +37,16 @@ const SoundCase kSounds[] = {
     {"Music\\doorclose.ogg", 0.3, 2.0, false},       {"Music\\食われる.ogg", 0.3, 2.0, false},
 };
 
-std::string diskPath(const char* gamePath)
+// The samples of a generated sound, decoded whole.
+kitsound::DecodedSound decoded(const char* gamePath)
 {
     std::string path = gamePath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+    std::vector<unsigned char> bytes;
+    kitsound::DecodedSound sound;
+    EXPECT_EQ(kitsound::readSoundFile(path, bytes), "") << path;
+    EXPECT_EQ(kitsound::decodeOgg(bytes, sound), "") << path;
+    return sound;
 }
 
 }  // namespace
@@ -62,10 +67,8 @@ TEST_F(GeneratedSounds, LoadAndSoundForTheirLength)
 TEST_F(GeneratedSounds, StayBelowFullScale)
 {
     for (const SoundCase& sound : kSounds) {
-        kitsound::DecodedSound decoded;
-        ASSERT_EQ(kitsound::decodeOgg(diskPath(sound.path), true, decoded), "") << sound.path;
         int peak = 0;
-        for (std::int16_t sample : decoded.pcm) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        for (std::int16_t sample : decoded(sound.path).pcm) peak = std::max(peak, std::abs(static_cast<int>(sample)));
         EXPECT_LT(peak, 32000) << sound.path << " reaches full scale";
         EXPECT_GT(peak, 8000) << sound.path << " is barely audible";
     }
@@ -75,10 +78,9 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutAClick)
 {
     for (const SoundCase& sound : kSounds) {
         if (!sound.loops) continue;
-        kitsound::DecodedSound decoded;
-        ASSERT_EQ(kitsound::decodeOgg(diskPath(sound.path), true, decoded), "") << sound.path;
-        const auto& pcm = decoded.pcm;
-        const std::size_t channels = static_cast<std::size_t>(decoded.channels);
+        const kitsound::DecodedSound whole = decoded(sound.path);
+        const auto& pcm = whole.pcm;
+        const std::size_t channels = static_cast<std::size_t>(whole.channels);
         ASSERT_GT(pcm.size(), 2 * channels);
         // The step from the last sample back to the first is no bigger than the track's own steps
         // almost always are.

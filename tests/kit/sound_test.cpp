@@ -1,11 +1,15 @@
 // Sounds of the headless kit: lengths on the simulated clock, the three playback buffers of a
 // sound, looping and stopping, failed loads, and the calls the trace sees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fixture_files.hpp"
 #include "kit_folder.hpp"
+#include "sound_decode.hpp"
+#include "unprivileged.hpp"
 
 namespace {
 
@@ -170,6 +174,59 @@ TEST_F(SoundTest, ABadFileFailsIsLoggedAndItsHandleDoesNothing)
         EXPECT_EQ(stopSound(handle), -1);
     }
 }
+
+// Files in place of a sound that are no regular file, too large, or that the game may not read.
+struct RefusedFile {
+    const char* name;
+    void (*make)(const std::string& path);
+    std::string reason;
+};
+
+void makeFolder(const std::string& path) { std::filesystem::create_directory(path); }
+void makeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
+void makeLinkToDevZero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
+
+void makeUnreadable(const std::string& path)
+{
+    writeOggTone(path, 44100, 1, 4410, 0.3f);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+}
+
+// Holes all through: nothing is written, yet the file is a byte larger than a sound may be.
+void makeTooLarge(const std::string& path)
+{
+    writeOggTone(path, 44100, 1, 4410, 0.3f);
+    std::filesystem::resize_file(path, kitsound::kMostSoundBytes + 1);
+}
+
+const RefusedFile kRefusedFiles[] = {
+    {"Folder", makeFolder, "not a regular file"},
+    {"Fifo", makeFifo, "not a regular file"},
+    {"LinkToDevZero", makeLinkToDevZero, "not a regular file"},
+    {"Unreadable", makeUnreadable, "Permission denied"},
+    {"TooLarge", makeTooLarge, "file too large (over " + std::to_string(kitsound::kMostSoundBytes) + " bytes)"},
+};
+
+void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+
+class RefusedSoundFileTest : public SoundTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+// Refused at once, without waiting on a FIFO or reading a device, and Log.txt says why. The game
+// runs as a user without privileges here, as root reads every file.
+TEST_P(RefusedSoundFileTest, IsRefusedAtOnceAndLoggedWithWhy)
+{
+    std::string gamePath = std::string("Music\\") + GetParam().name + ".ogg";
+    GetParam().make(diskPath(gamePath));
+    std::filesystem::permissions(".", std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_exec);
+    std::string expected = "failed to load " + gamePath + ": " + GetParam().reason + "\n";
+    EXPECT_TRUE(passesWithoutPrivileges([&] {
+        return loadSound(gamePath.c_str(), 3, -1) == -1 && logText().find(expected) != std::string::npos;
+    })) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedSoundFileTest, ::testing::ValuesIn(kRefusedFiles),
+                         [](const ::testing::TestParamInfo<RefusedFile>& row) { return std::string(row.param.name); });
 
 TEST_F(SoundTest, AFileCutShortPlaysWhatIsThereAndIsNamedInTheLog)
 {
