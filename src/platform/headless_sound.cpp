@@ -5,7 +5,6 @@
 #include "headless_sound.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,15 +40,11 @@ Sound* soundOf(int handle)
 }
 
 // The fewest presentations n with n * rate >= frames * 60: a play still sounds in a presentation
-// that begins before its last sample has played. Lengths beyond any real file saturate.
+// that begins before its last sample has played.
 std::int64_t presentationsLasting(std::int64_t frames, long rate)
 {
-    std::int64_t seconds = frames / rate;
-    if (seconds > std::numeric_limits<std::int64_t>::max() / (2 * kPresentationsPerSecond)) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
     std::int64_t rest = frames % rate;
-    return seconds * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
+    return frames / rate * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
 }
 
 bool sounding(const Sound& sound, const Playback& playback)
@@ -77,7 +72,7 @@ int loadSound(const char* path, int buffers, int /*option*/)
     if (path == nullptr) return -1;
     kitcore::recordCall("loadSound", path, 0);
     std::vector<unsigned char> bytes;
-    kitsound::DecodedSound measured;
+    kitsound::SoundFacts measured;
     if (!kitsound::loadSoundFile(path, bytes, measured)) return -1;
     Sound sound{path, presentationsLasting(measured.frames, measured.rate), {kitsound::bufferCount(buffers), 0}, {}};
     sound.playbacks.resize(static_cast<std::size_t>(sound.turn.count));

@@ -7,7 +7,7 @@
 #include "generated_data.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
-#include "sound_decode.hpp"
+#include "whole_sound.hpp"
 
 namespace {
 
@@ -38,14 +38,12 @@ const SoundCase kSounds[] = {
 };
 
 // The samples of a generated sound, decoded whole.
-kitsound::DecodedSound decoded(const char* gamePath)
+WholeSound decoded(const char* gamePath)
 {
     std::string path = gamePath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::vector<unsigned char> bytes;
-    kitsound::DecodedSound sound;
-    EXPECT_EQ(kitsound::readSoundFile(path, bytes), "") << path;
-    EXPECT_EQ(kitsound::decodeOgg(bytes, sound), "") << path;
+    WholeSound sound = decodeWhole(path);
+    EXPECT_EQ(sound.error, "") << path;
     return sound;
 }
 
@@ -78,7 +76,7 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutAClick)
 {
     for (const SoundCase& sound : kSounds) {
         if (!sound.loops) continue;
-        const kitsound::DecodedSound whole = decoded(sound.path);
+        const WholeSound whole = decoded(sound.path);
         const auto& pcm = whole.pcm;
         const std::size_t channels = static_cast<std::size_t>(whole.channels);
         ASSERT_GT(pcm.size(), 2 * channels);
