@@ -2,8 +2,11 @@
 // file goes bad: the real darkmaze-replay still runs through the title, play and game over,
 // ends cleanly without a sanitizer report, and Log.txt names the file it could not load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,16 +64,53 @@ SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
     return startScriptedRun(folder, label);
 }
 
+// Puts what is no readable regular file in place of a game file, in a data folder of its own,
+// and starts the scripted run there.
+enum class FileKind { folder, fifo, linkToDevZero, unreadable };
+
+const char* kindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::folder: return "a folder";
+    case FileKind::fifo: return "a FIFO";
+    case FileKind::linkToDevZero: return "a link to /dev/zero";
+    case FileKind::unreadable: return "unreadable";
+    }
+    return "?";
+}
+
+SpoiledRun startWithFileOfKind(const std::string& gamePath, FileKind kind)
+{
+    std::string label = gamePath + " " + kindName(kind);
+    fs::path folder = makeDataFolder("bad-asset");
+    fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
+    if (file.empty()) {
+        ADD_FAILURE() << label << ": no such generated file";
+        return {folder, label};
+    }
+    if (kind == FileKind::unreadable) {
+        makeOwnCopy(file);
+        fs::permissions(file, fs::perms::none);
+    } else {
+        fs::remove(file);
+        if (kind == FileKind::folder) fs::create_directory(file);
+        if (kind == FileKind::fifo && mkfifo(file.c_str(), 0644) != 0) ADD_FAILURE() << label << ": no FIFO made";
+        if (kind == FileKind::linkToDevZero) fs::create_symlink("/dev/zero", file);
+    }
+    return startScriptedRun(folder, label);
+}
+
 // Two runs at a time: ctest already runs tests side by side, and the window tests measure
 // how promptly the real game reacts, which a crowd of processes would spoil.
 constexpr std::size_t kRunsAtOnce = 2;
 
-void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
+// Starts runs 0 to count - 1 with start, a few at a time, and checks that each ran through and
+// named the file.
+void checkRunsOf(const std::string& gamePath, std::size_t count, const std::function<SpoiledRun(std::size_t)>& start)
 {
-    for (std::size_t first = 0; first < spoils.size(); first += kRunsAtOnce) {
+    for (std::size_t first = 0; first < count; first += kRunsAtOnce) {
         std::vector<SpoiledRun> runs;
-        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, spoils.size()); ++i)
-            runs.push_back(startWithSpoiledFile(gamePath, spoils[i]));
+        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, count); ++i) runs.push_back(start(i));
         for (std::size_t i = 0; i < runs.size(); ++i) {
             SCOPED_TRACE(runs[i].label);
             RunOutcome outcome = finishRun(runs[i]);
@@ -80,6 +120,19 @@ void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spo
             EXPECT_TRUE(named) << outcome.log;
         }
     }
+}
+
+void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
+{
+    checkRunsOf(gamePath, spoils.size(), [&](std::size_t i) { return startWithSpoiledFile(gamePath, spoils[i]); });
+}
+
+// Root reads every file, so a file it may not read is left out when the tests run as root.
+void checkFileKindsOf(const std::string& gamePath)
+{
+    std::vector<FileKind> kinds = {FileKind::folder, FileKind::fifo, FileKind::linkToDevZero};
+    if (geteuid() != 0) kinds.push_back(FileKind::unreadable);
+    checkRunsOf(gamePath, kinds.size(), [&](std::size_t i) { return startWithFileOfKind(gamePath, kinds[i]); });
 }
 
 std::string nameOf(const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; }
@@ -97,6 +150,8 @@ TEST_P(BadPictureTest, RunsThroughEveryStateAndNamesTheFile)
 }
 
 TEST_P(BadSoundTest, RunsThroughEveryStateAndNamesTheFile) { checkSpoilingsOf(GetParam().gamePath, kFileSpoils); }
+
+TEST_P(BadSoundTest, RunsThroughEveryStateWhenTheFileIsNoReadableRegularFile) { checkFileKindsOf(GetParam().gamePath); }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(kPictures), nameOf);
 INSTANTIATE_TEST_SUITE_P(Sounds, BadSoundTest, ::testing::ValuesIn(kSounds), nameOf);
