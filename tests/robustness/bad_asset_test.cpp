@@ -45,27 +45,34 @@ const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,     
                                         Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
 const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
 
-// Spoils one game file in a data folder of its own and starts the scripted run there.
-SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
+// Changes one game file in a data folder of its own with change (false and why in error when it
+// cannot) and starts the scripted run there.
+SpoiledRun startWithChangedFile(const std::string& gamePath, const std::string& label,
+                                const std::function<bool(const fs::path&, std::string&)>& change)
 {
-    std::string label = gamePath + " " + spoilName(spoil);
     fs::path folder = makeDataFolder("bad-asset");
     fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
     if (file.empty()) {
         ADD_FAILURE() << label << ": no such generated file";
         return {folder, label};
     }
-    makeOwnCopy(file);
     std::string error;
-    if (!spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error)) {
+    if (!change(file, error)) {
         ADD_FAILURE() << label << ": " << error;
         return {folder, label};
     }
     return startScriptedRun(folder, label);
 }
 
-// Puts what is no readable regular file in place of a game file, in a data folder of its own,
-// and starts the scripted run there.
+SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
+{
+    return startWithChangedFile(gamePath, gamePath + " " + spoilName(spoil), [&](const fs::path& file, std::string& error) {
+        makeOwnCopy(file);
+        return spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error);
+    });
+}
+
+// What is no readable regular file, in place of a game file.
 enum class FileKind { folder, fifo, linkToDevZero, unreadable };
 
 const char* kindName(FileKind kind)
@@ -81,23 +88,21 @@ const char* kindName(FileKind kind)
 
 SpoiledRun startWithFileOfKind(const std::string& gamePath, FileKind kind)
 {
-    std::string label = gamePath + " " + kindName(kind);
-    fs::path folder = makeDataFolder("bad-asset");
-    fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
-    if (file.empty()) {
-        ADD_FAILURE() << label << ": no such generated file";
-        return {folder, label};
-    }
-    if (kind == FileKind::unreadable) {
-        makeOwnCopy(file);
-        fs::permissions(file, fs::perms::none);
-    } else {
+    return startWithChangedFile(gamePath, gamePath + " " + kindName(kind), [&](const fs::path& file, std::string& error) {
+        if (kind == FileKind::unreadable) {
+            makeOwnCopy(file);
+            fs::permissions(file, fs::perms::none);
+            return true;
+        }
         fs::remove(file);
         if (kind == FileKind::folder) fs::create_directory(file);
-        if (kind == FileKind::fifo && mkfifo(file.c_str(), 0644) != 0) ADD_FAILURE() << label << ": no FIFO made";
         if (kind == FileKind::linkToDevZero) fs::create_symlink("/dev/zero", file);
-    }
-    return startScriptedRun(folder, label);
+        if (kind == FileKind::fifo && mkfifo(file.c_str(), 0644) != 0) {
+            error = "no FIFO made";
+            return false;
+        }
+        return true;
+    });
 }
 
 // Two runs at a time: ctest already runs tests side by side, and the window tests measure
