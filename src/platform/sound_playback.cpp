@@ -1,5 +1,7 @@
 #include "sound_playback.hpp"
 
+#include <new>
+
 namespace kitsound {
 
 namespace {
@@ -29,7 +31,7 @@ bool feed(Playback& playback)
 
 std::string openPlayback(const std::vector<unsigned char>& bytes, const SoundFacts& facts, const DeviceFormat& to,
                          Playback& playback)
-{
+try {
     playback = Playback{};
     playback.decoder = openDecoder(bytes);
     if (!playback.decoder) return "cannot open as Ogg Vorbis";
@@ -40,6 +42,9 @@ std::string openPlayback(const std::vector<unsigned char>& bytes, const SoundFac
     playback.channels = facts.channels;
     playback.piece.resize(static_cast<std::size_t>(kPieceFrames * facts.channels));
     return {};
+} catch (const std::bad_alloc&) {
+    playback = Playback{};
+    return "out of memory";
 }
 
 bool restart(Playback& playback, bool looped)
