@@ -6,7 +6,7 @@
 set -euo pipefail
 
 play=(build-essential cmake pkg-config
-      libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+      libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       libfontconfig-dev libx11-dev fonts-ipafont-gothic
       libvorbis-dev libogg-dev libpng-dev libjpeg-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)

@@ -5,7 +5,6 @@
 #include "headless_sound.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,15 +40,11 @@ Sound* soundOf(int handle)
 }
 
 // The fewest presentations n with n * rate >= frames * 60: a play still sounds in a presentation
-// that begins before its last sample has played. Lengths beyond any real file saturate.
+// that begins before its last sample has played.
 std::int64_t presentationsLasting(std::int64_t frames, long rate)
 {
-    std::int64_t seconds = frames / rate;
-    if (seconds > std::numeric_limits<std::int64_t>::max() / (2 * kPresentationsPerSecond)) {
-        return std::numeric_limits<std::int64_t>::max();
-    }
     std::int64_t rest = frames % rate;
-    return seconds * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
+    return frames / rate * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
 }
 
 bool sounding(const Sound& sound, const Playback& playback)
@@ -76,18 +71,9 @@ int loadSound(const char* path, int buffers, int /*option*/)
 {
     if (path == nullptr) return -1;
     kitcore::recordCall("loadSound", path, 0);
-    std::string file = kitcore::resolvePath(path);
-    if (file.empty()) {
-        kitcore::logLine("failed to load %s: no such file", path);
-        return -1;
-    }
-    kitsound::DecodedSound measured;
-    std::string error = kitsound::measureOgg(file, measured);
-    if (!error.empty()) {
-        kitcore::logLine("failed to load %s: %s", path, error.c_str());
-        return -1;
-    }
-    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", path);
+    std::vector<unsigned char> bytes;
+    kitsound::SoundFacts measured;
+    if (!kitsound::loadSoundFile(path, bytes, measured)) return -1;
     Sound sound{path, presentationsLasting(measured.frames, measured.rate), {kitsound::bufferCount(buffers), 0}, {}};
     sound.playbacks.resize(static_cast<std::size_t>(sound.turn.count));
     sounds.push_back(std::move(sound));

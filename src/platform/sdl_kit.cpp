@@ -248,7 +248,6 @@ int presentFrame()
     SDL_RenderCopy(renderer, screen, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     ++presentations;
-    sdl_sound::startWaitingPlays();
     sdl_pace::waitForDeadline();
     return 0;
 }

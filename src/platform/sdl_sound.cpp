@@ -1,13 +1,12 @@
-// Sounds through SDL_mixer. Every file is decoded by our own Ogg decoder (the same as the headless
-// backend's, so both refuse the same files) and converted once to the device's format. Each
-// playback buffer of a sound is a mixer channel of its own.
+// Sounds of the SDL backend. Every file is read and checked when it is loaded by the shared Ogg
+// code (the same as the headless backend's, so both refuse the same files) and only its bytes are
+// kept. With an audio device, our own mixer runs in SDL's audio callback: each playback buffer of
+// a sound decodes it a piece at a time as it plays, SDL converts the piece to the device's format,
+// and the buffers that sound are added up. No sound is held decoded, nothing is decoded ahead of
+// its playing, and a play starts at once.
 //
-// Loading reads the file's headers at once (a missing, empty or foreign file fails there) and
-// decodes the rest on a thread of its own, so long music does not hold up the start. A sound asked
-// to play before its decoding is done counts as sounding at once and starts from its start as soon
-// as its samples are there: the game never waits for a decoder, so its pace holds. A file whose
-// data turn out broken only then acts from that moment like a failed load (silent, never playing),
-// and Log.txt names it.
+// A sound whose data turn out broken while it plays falls silent from that moment and acts from
+// then on like a failed load (never playing again); Log.txt names it.
 //
 // Without an audio device the game plays silent: the headers give a sound's length, and a sound
 // then counts as sounding for that length of real time (a looped one until stopped), so the game
@@ -15,39 +14,29 @@
 #include "sdl_sound.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <future>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit.hpp"
 #include "kit_core.hpp"
 #include "sound_decode.hpp"
+#include "sound_playback.hpp"
 #include "sound_slots.hpp"
 
 namespace {
 
-struct DeviceFormat {
-    bool open = false;
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-};
+// The device asked for: CD rate, 16-bit stereo, 1024 samples a callback (23 ms).
+constexpr int kAskedRate = 44100;
+constexpr int kAskedChannels = 2;
+constexpr Uint16 kCallbackFrames = 1024;
 
-// What a decoding thread makes of a file.
-struct Prepared {
-    std::string error;
-    std::vector<Uint8> samples;  // in the device's format
-};
-
-struct ChunkFree {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+struct Buffer {
+    kitsound::Playback playback;  // opened at the buffer's first play
+    bool sounding = false;        // the audio callback clears it at a single play's end
 };
 
 struct SilentPlayback {
@@ -57,107 +46,67 @@ struct SilentPlayback {
 
 struct Sound {
     std::string path;
+    kitsound::SoundFacts facts;
     std::int64_t lengthMs = 0;
-    std::future<Prepared> pending;  // with a device, until the decoding has been collected
-    bool usable = true;             // false once its data turned out broken
-    Prepared ready;
-    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;  // plays ready.samples
+    std::vector<unsigned char> bytes;  // with a device
+    bool broken = false;               // its data turned out broken while it played
+    bool brokenLogged = false;
     kitsound::BufferTurn turn;
-    std::vector<int> channels;           // with a device
-    std::vector<int> waiting;            // with a device: each buffer's play mode asked before the samples came, or 0
+    std::vector<Buffer> buffers;         // with a device
     std::vector<SilentPlayback> silent;  // without one
 };
 
-DeviceFormat device;
-int channelsInUse = 0;
-std::vector<Sound> sounds;  // handle h is sounds[h - 1]
+// Everything the audio callback touches is changed only while the device is locked.
+SDL_AudioDeviceID deviceId = 0;
+kitsound::DeviceFormat device;
+Uint8 silence = 0;
+std::vector<Uint8> scratch;  // one callback's worth of one buffer's samples
+std::vector<Sound> sounds;   // handle h is sounds[h - 1]
 
-// Moves what the stream has converted so far to the end of out; false on failure.
-bool drain(SDL_AudioStream* stream, std::vector<Uint8>& out)
-{
-    int ready = SDL_AudioStreamAvailable(stream);
-    std::size_t old = out.size();
-    out.resize(old + static_cast<std::size_t>(ready));
-    return SDL_AudioStreamGet(stream, out.data() + old, ready) == ready;
-}
-
-// Converts decoded samples to the device's format a piece at a time; the empty string on success.
-std::string convert(const kitsound::DecodedSound& decoded, const DeviceFormat& to, std::vector<Uint8>& out)
-{
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(decoded.channels),
-                                                 static_cast<int>(decoded.rate), to.format,
-                                                 static_cast<Uint8>(to.channels), to.rate);
-    if (stream == nullptr) return SDL_GetError();
-    constexpr std::size_t kPiece = 1 << 16;  // samples
-    bool fine = true;
-    for (std::size_t first = 0; fine && first < decoded.pcm.size(); first += kPiece) {
-        auto bytes = static_cast<int>(std::min(kPiece, decoded.pcm.size() - first) * sizeof(std::int16_t));
-        fine = SDL_AudioStreamPut(stream, decoded.pcm.data() + first, bytes) == 0 && drain(stream, out);
+// Holds the audio callback off for as long as it lives (nothing without a device).
+struct DeviceLock {
+    DeviceLock()
+    {
+        if (deviceId != 0) SDL_LockAudioDevice(deviceId);
     }
-    fine = fine && SDL_AudioStreamFlush(stream) == 0 && drain(stream, out);
-    std::string error = fine ? "" : SDL_GetError();
-    SDL_FreeAudioStream(stream);
-    return error;
+    ~DeviceLock()
+    {
+        if (deviceId != 0) SDL_UnlockAudioDevice(deviceId);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};
+
+void silenceAll(Sound& sound)
+{
+    for (Buffer& buffer : sound.buffers) buffer.sounding = false;
 }
 
-// Milliseconds of a sound's samples; lengths beyond any real file saturate.
+// Adds every sounding buffer, in the order of the sounds and their buffers, to the device's
+// samples; runs on SDL's audio thread.
+void mix(void* /*unused*/, Uint8* out, int count)
+{
+    std::memset(out, silence, static_cast<std::size_t>(count));
+    if (static_cast<std::size_t>(count) > scratch.size()) return;
+    for (Sound& sound : sounds) {
+        for (Buffer& buffer : sound.buffers) {
+            if (!buffer.sounding) continue;
+            int got = kitsound::pull(buffer.playback, scratch.data(), count);
+            if (got < 0) {
+                sound.broken = true;
+                silenceAll(sound);
+                break;
+            }
+            SDL_MixAudioFormat(out, scratch.data(), device.format, static_cast<Uint32>(got), SDL_MIX_MAXVOLUME);
+            if (got < count) buffer.sounding = false;
+        }
+    }
+}
+
+// Milliseconds of a sound's samples.
 std::int64_t millisecondsOf(std::int64_t frames, long rate)
 {
-    constexpr std::int64_t kLongest = std::numeric_limits<std::int64_t>::max() / 4;
-    std::int64_t seconds = frames / rate;
-    if (seconds > kLongest / 1000) return kLongest;
-    return seconds * 1000 + frames % rate * 1000 / rate;
-}
-
-// Runs on a decoding thread: touches nothing shared.
-Prepared prepare(const std::string& file, DeviceFormat to)
-{
-    Prepared prepared;
-    kitsound::DecodedSound decoded;
-    prepared.error = kitsound::decodeOgg(file, true, decoded);
-    if (prepared.error.empty()) prepared.error = convert(decoded, to, prepared.samples);
-    return prepared;
-}
-
-// Gives a sound its mixer channels, growing the mixer as sounds come.
-void reserveChannels(Sound& sound)
-{
-    for (int i = 0; i < sound.turn.count; ++i) sound.channels.push_back(channelsInUse++);
-    if (Mix_AllocateChannels(-1) < channelsInUse) Mix_AllocateChannels(channelsInUse);
-}
-
-int startOnChannel(const Sound& sound, int channel, int mode)
-{
-    if (!sound.chunk) return 0;  // no samples: nothing to hear
-    return Mix_PlayChannel(channel, sound.chunk.get(), mode == kPlayLoop ? -1 : 0) == channel ? 0 : -1;
-}
-
-// Gives the decoded samples to the mixer and starts the plays that waited for them.
-void makePlayable(Sound& sound)
-{
-    if (sound.ready.error.empty() && !sound.ready.samples.empty()) {
-        auto length = static_cast<Uint32>(sound.ready.samples.size());
-        sound.chunk.reset(Mix_QuickLoad_RAW(sound.ready.samples.data(), length));
-        if (!sound.chunk) sound.ready.error = Mix_GetError();
-    }
-    if (!sound.ready.error.empty()) {
-        kitcore::logLine("failed to load %s: %s", sound.path.c_str(), sound.ready.error.c_str());
-        sound.usable = false;
-        return;
-    }
-    for (std::size_t buffer = 0; buffer < sound.waiting.size(); ++buffer) {
-        if (sound.waiting[buffer] != 0) startOnChannel(sound, sound.channels[buffer], sound.waiting[buffer]);
-    }
-    sound.waiting.clear();
-}
-
-// Takes over the decoded sound once it is there, waiting for it when wait is set.
-void collect(Sound& sound, bool wait)
-{
-    if (!sound.pending.valid()) return;
-    if (!wait && sound.pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    sound.ready = sound.pending.get();
-    makePlayable(sound);
+    return frames / rate * 1000 + frames % rate * 1000 / rate;
 }
 
 Sound* soundOf(int handle)
@@ -166,23 +115,55 @@ Sound* soundOf(int handle)
     return &sounds[static_cast<std::size_t>(handle - 1)];
 }
 
+// Marks a sound that cannot play any more and names it in Log.txt, once.
+void giveUp(Sound& sound, const char* why)
+{
+    {
+        DeviceLock lock;
+        sound.broken = true;
+        silenceAll(sound);
+    }
+    if (sound.brokenLogged) return;
+    sound.brokenLogged = true;
+    kitcore::logLine("failed to load %s: %s", sound.path.c_str(), why);
+}
+
 // The sound unless its data turned out broken, else nothing.
 Sound* usableSound(int handle)
 {
     Sound* sound = soundOf(handle);
     if (sound == nullptr) return nullptr;
-    collect(*sound, false);
-    return sound->usable ? sound : nullptr;
+    bool broken = false;
+    {
+        DeviceLock lock;
+        broken = sound->broken;
+    }
+    if (!broken) return sound;
+    giveUp(*sound, "broken Vorbis data");
+    return nullptr;
 }
 
 int playOnDevice(Sound& sound, int mode)
 {
-    auto buffer = static_cast<std::size_t>(sound.turn.take());
-    if (sound.pending.valid()) {
-        sound.waiting[buffer] = mode;
-        return 0;
+    Buffer& buffer = sound.buffers[static_cast<std::size_t>(sound.turn.take())];
+    if (sound.facts.frames == 0) return 0;  // nothing to hear
+    if (!buffer.playback.decoder) {
+        // The callback leaves a buffer that never sounded alone.
+        std::string error = kitsound::openPlayback(sound.bytes, sound.facts, device, buffer.playback);
+        if (!error.empty()) {
+            giveUp(sound, error.c_str());
+            return -1;
+        }
     }
-    return startOnChannel(sound, sound.channels[buffer], mode);
+    bool restarted = false;
+    {
+        DeviceLock lock;
+        restarted = kitsound::restart(buffer.playback, mode == kPlayLoop);
+        buffer.sounding = restarted;
+    }
+    if (restarted) return 0;
+    giveUp(sound, "broken Vorbis data");
+    return -1;
 }
 
 int playSilent(Sound& sound, int mode)
@@ -203,36 +184,36 @@ void start()
         kitcore::logLine("no audio device (%s): playing silent", SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        kitcore::logLine("cannot open the audio device (%s): playing silent", Mix_GetError());
+    SDL_AudioSpec asked{};
+    asked.freq = kAskedRate;
+    asked.format = AUDIO_S16SYS;
+    asked.channels = kAskedChannels;
+    asked.samples = kCallbackFrames;
+    asked.callback = mix;
+    SDL_AudioSpec got{};
+    deviceId = SDL_OpenAudioDevice(nullptr, 0, &asked, &got,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (deviceId == 0) {
+        kitcore::logLine("cannot open the audio device (%s): playing silent", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_QuerySpec(&device.rate, &device.format, &device.channels);
-    device.open = true;
+    device = {got.freq, got.format, got.channels};
+    silence = got.silence;
+    scratch.resize(got.size);
+    SDL_PauseAudioDevice(deviceId, 0);
     kitcore::logLine("audio driver: %s, %d Hz, %d channels", SDL_GetCurrentAudioDriver(), device.rate,
                      device.channels);
 }
 
-void startWaitingPlays()
-{
-    for (Sound& sound : sounds) collect(sound, false);
-}
-
 void end()
 {
-    if (device.open) Mix_HaltChannel(-1);
-    for (Sound& sound : sounds) {
-        sound.waiting.clear();  // nothing starts any more
-        collect(sound, true);
-    }
+    if (deviceId != 0) SDL_CloseAudioDevice(deviceId);
     sounds.clear();
-    channelsInUse = 0;
-    if (device.open) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    device = DeviceFormat{};
+    scratch = {};
+    if (deviceId != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    deviceId = 0;
+    device = {};
 }
 
 }  // namespace sdl_sound
@@ -241,25 +222,18 @@ int loadSound(const char* path, int buffers, int /*option*/)
 {
     if (path == nullptr) return -1;
     kitcore::recordCall("loadSound", path, 0);
-    std::string file = kitcore::resolvePath(path);
-    kitsound::DecodedSound measured;
-    std::string error = file.empty() ? "no such file" : kitsound::measureOgg(file, measured);
-    if (!error.empty()) {
-        kitcore::logLine("failed to load %s: %s", path, error.c_str());
-        return -1;
-    }
-    if (measured.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", path);
     Sound sound;
+    if (!kitsound::loadSoundFile(path, sound.bytes, sound.facts)) return -1;
     sound.path = path;
-    sound.lengthMs = millisecondsOf(measured.frames, measured.rate);
+    sound.lengthMs = millisecondsOf(sound.facts.frames, sound.facts.rate);
     sound.turn = {kitsound::bufferCount(buffers), 0};
-    if (device.open) {
-        reserveChannels(sound);
-        sound.waiting.assign(static_cast<std::size_t>(sound.turn.count), 0);
-        sound.pending = std::async(std::launch::async, prepare, file, device);
+    if (deviceId != 0) {
+        sound.buffers.resize(static_cast<std::size_t>(sound.turn.count));
     } else {
+        sound.bytes = {};
         sound.silent.resize(static_cast<std::size_t>(sound.turn.count));
     }
+    DeviceLock lock;
     sounds.push_back(std::move(sound));
     return static_cast<int>(sounds.size());
 }
@@ -270,18 +244,18 @@ int playSound(int handle, int mode, int /*fromStart*/)
     Sound* sound = usableSound(handle);
     if (sound == nullptr || !kitsound::isPlayMode(mode)) return -1;
     kitcore::recordCall("play", sound->path.c_str(), mode);
-    return device.open ? playOnDevice(*sound, mode) : playSilent(*sound, mode);
+    return deviceId != 0 ? playOnDevice(*sound, mode) : playSilent(*sound, mode);
 }
 
-// A broken sound never played, so there is nothing to stop.
+// A broken sound never plays, so there is nothing to stop.
 int stopSound(int handle)
 {
     if (soundOf(handle) == nullptr) return -1;
     Sound* sound = usableSound(handle);
     if (sound == nullptr) return 0;
     kitcore::recordCall("stop", sound->path.c_str(), 0);
-    for (int channel : sound->channels) Mix_HaltChannel(channel);
-    for (int& mode : sound->waiting) mode = 0;
+    DeviceLock lock;
+    silenceAll(*sound);
     for (SilentPlayback& playback : sound->silent) playback = {};
     return 0;
 }
@@ -290,11 +264,11 @@ int isSoundPlaying(int handle)
 {
     const Sound* sound = usableSound(handle);
     if (sound == nullptr) return 0;
-    for (int mode : sound->waiting) {
-        if (mode != 0) return 1;
-    }
-    for (int channel : sound->channels) {
-        if (Mix_Playing(channel) != 0) return 1;
+    {
+        DeviceLock lock;
+        for (const Buffer& buffer : sound->buffers) {
+            if (buffer.sounding) return 1;
+        }
     }
     std::uint64_t now = SDL_GetTicks64();
     for (const SilentPlayback& playback : sound->silent) {

@@ -1,28 +1,64 @@
-// Decoding of Ogg Vorbis sound files, shared by both backends so that a file that one of them
-// refuses the other refuses too.
+// Reading and decoding Ogg Vorbis sound files, shared by both backends so that a file that one of
+// them refuses the other refuses too: every check on a file is made here, when it is loaded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kitsound {
 
-struct DecodedSound {
+// The most bytes a sound file may hold: far above any game's music, small enough that reading a
+// file whole never strains the memory.
+inline constexpr std::size_t kMostSoundBytes = std::size_t{64} << 20;
+
+// The sample rates a sound may have: those Vorbis encoders offer, well inside what SDL's
+// conversion to the device's rate takes.
+inline constexpr long kLowestRate = 8000;
+inline constexpr long kHighestRate = 192000;
+
+// The longest a sound may last; decoding stops there even when the file holds more than it states.
+inline constexpr std::int64_t kLongestSeconds = 3600;
+
+struct SoundFacts {
     int channels = 0;
-    long rate = 0;                   // samples per second
-    std::int64_t frames = 0;         // samples per channel
-    std::vector<std::int16_t> pcm;   // interleaved; empty unless asked for
-    bool cutShort = false;           // the file stops before its stream's last page
+    long rate = 0;            // samples per second
+    std::int64_t frames = 0;  // samples per channel the file states
+    bool cutShort = false;    // the file stops before its stream's last page
 };
 
-// Reads the headers and the sample count the stream states, without decoding: channels, rate and
-// frames of out (pcm stays empty). Returns the empty string on success, else why the file cannot
-// be used.
-std::string measureOgg(const std::string& file, DecodedSound& out);
+// Reads the sound file at file (resolved; empty means none) whole into bytes: only a regular file
+// of at most kMostSoundBytes. Returns the empty string on success, else why not.
+std::string readSoundFile(const std::string& file, std::vector<unsigned char>& bytes);
 
-// Decodes the whole file; keepPcm keeps the samples, otherwise only their number is counted.
-// Returns the empty string on success, else why the file cannot be used.
-std::string decodeOgg(const std::string& file, bool keepPcm, DecodedSound& out);
+// Reads the headers and the sample count the stream states, without decoding, and checks that
+// the sound can be played: its channels, rate and length. Returns the empty string on success,
+// else why the file cannot be used.
+std::string measureOgg(const std::vector<unsigned char>& bytes, SoundFacts& facts);
+
+// Finds, reads and measures the sound file a game path names, as both backends load it: false
+// when it cannot be used, with why in Log.txt; a file cut short is named there too.
+bool loadSoundFile(const char* gamePath, std::vector<unsigned char>& bytes, SoundFacts& facts);
+
+// One pass of decoding through a sound file's bytes.
+struct OggDecoder;
+struct OggDecoderClose {
+    void operator()(OggDecoder* decoder) const;
+};
+using OggDecoderPtr = std::unique_ptr<OggDecoder, OggDecoderClose>;
+
+// A decoder over the bytes of a file that measureOgg accepted; the bytes' storage must outlive
+// it. Null when it cannot be opened.
+OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes);
+
+// Decodes up to frames more samples per channel into to, 16-bit and interleaved in the file's
+// channels: how many, 0 at the end of the sound (at the latest after kLongestSeconds), or -1 when
+// the data are broken. A gap in the data is skipped, as a player does.
+long decodeSome(OggDecoder& decoder, std::int16_t* to, long frames);
+
+// Sets the decoder back to the sound's first sample; false when it cannot.
+bool rewind(OggDecoder& decoder);
 
 }  // namespace kitsound

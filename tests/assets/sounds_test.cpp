@@ -10,7 +10,7 @@
 #include "generated_data.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
-#include "sound_decode.hpp"
+#include "whole_sound.hpp"
 
 namespace {
 
@@ -87,7 +87,7 @@ double likenessToItselfShifted(const std::vector<double>& loop, std::size_t samp
 }
 
 // A mono decoded sound at a quarter of its rate (each four samples averaged).
-std::vector<double> quarterRate(const kitsound::DecodedSound& sound)
+std::vector<double> quarterRate(const WholeSound& sound)
 {
     const std::size_t channels = static_cast<std::size_t>(sound.channels);
     std::vector<double> out(sound.pcm.size() / channels / 4, 0.0);
@@ -96,11 +96,14 @@ std::vector<double> quarterRate(const kitsound::DecodedSound& sound)
     return out;
 }
 
-std::string diskPath(const char* gamePath)
+// The samples of a generated sound, decoded whole.
+WholeSound decoded(const char* gamePath)
 {
     std::string path = gamePath;
     std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+    WholeSound sound = decodeWhole(path);
+    EXPECT_EQ(sound.error, "") << path;
+    return sound;
 }
 
 }  // namespace
@@ -121,10 +124,8 @@ TEST_F(GeneratedSounds, LoadAndSoundForTheirLength)
 TEST_F(GeneratedSounds, StayBelowFullScale)
 {
     for (const SoundCase& sound : kSounds) {
-        kitsound::DecodedSound decoded;
-        ASSERT_EQ(kitsound::decodeOgg(diskPath(sound.path), true, decoded), "") << sound.path;
         int peak = 0;
-        for (std::int16_t sample : decoded.pcm) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        for (std::int16_t sample : decoded(sound.path).pcm) peak = std::max(peak, std::abs(static_cast<int>(sample)));
         EXPECT_LT(peak, 32000) << sound.path << " reaches full scale";
         EXPECT_GT(peak, 8000) << sound.path << " is barely audible";
     }
@@ -134,10 +135,9 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutAClick)
 {
     for (const SoundCase& sound : kSounds) {
         if (!sound.loops) continue;
-        kitsound::DecodedSound decoded;
-        ASSERT_EQ(kitsound::decodeOgg(diskPath(sound.path), true, decoded), "") << sound.path;
-        const auto& pcm = decoded.pcm;
-        const std::size_t channels = static_cast<std::size_t>(decoded.channels);
+        const WholeSound whole = decoded(sound.path);
+        const auto& pcm = whole.pcm;
+        const std::size_t channels = static_cast<std::size_t>(whole.channels);
         ASSERT_GT(pcm.size(), 2 * channels);
         // The step from the last sample back to the first is no bigger than the track's own steps
         // almost always are.
@@ -154,10 +154,10 @@ TEST_F(GeneratedSounds, LoopsJoinWithoutAClick)
 
 TEST_F(GeneratedSounds, DungeonLoopIsNoOnePhrasePlayedOverAndOver)
 {
-    kitsound::DecodedSound decoded;
-    ASSERT_EQ(kitsound::decodeOgg("Music/dungeonnormal.ogg", true, decoded), "");
-    const std::vector<double> loop = quarterRate(decoded);
-    const auto perSecond = static_cast<std::size_t>(decoded.rate / 4);
+    const WholeSound dungeon = decoded("Music\\dungeonnormal.ogg");
+    ASSERT_GT(dungeon.channels, 0);
+    const std::vector<double> loop = quarterRate(dungeon);
+    const auto perSecond = static_cast<std::size_t>(dungeon.rate / 4);
     const double likeness = likenessToItselfShifted(loop, perSecond);
     EXPECT_LT(likeness, 0.5) << "the loop comes back to itself too closely within its length";
 

@@ -2,8 +2,6 @@
 // folder, a FIFO, a device or a file too large is refused at once, with the reason.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "fixture_files.hpp"
 #include "regular_file.hpp"
+#include "unprivileged.hpp"
 
 namespace fs = std::filesystem;
 
@@ -95,30 +94,16 @@ TEST(RegularFileTest, ASparseFileLargerThanTheCapIsRefusedBeforeItIsRead)
     EXPECT_TRUE(bytes.empty());
 }
 
-// An unreadable file gives the system's reason. Root reads every file, so the check runs as an
-// unprivileged user in a child process then.
+// An unreadable file gives the system's reason.
 TEST(RegularFileTest, AnUnreadableFileSaysPermissionDenied)
 {
     TempDir dir;
     std::string path = plainFile(dir);
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    auto check = [&] {
+    EXPECT_TRUE(passesWithoutPrivileges([&] {
         std::vector<unsigned char> bytes;
         return kitcore::readRegularFile(path, 100, bytes) == "Permission denied";
-    };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(check());
-        return;
-    }
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        bool ok = setgid(65534) == 0 && setuid(65534) == 0 && check();
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }));
 }
 
 }  // namespace

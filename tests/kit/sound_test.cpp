@@ -1,11 +1,16 @@
 // Sounds of the headless kit: lengths on the simulated clock, the three playback buffers of a
 // sound, looping and stopping, failed loads, and the calls the trace sees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fixture_files.hpp"
 #include "kit_folder.hpp"
+#include "ogg_pages.hpp"
+#include "sound_decode.hpp"
+#include "unprivileged.hpp"
 
 namespace {
 
@@ -170,6 +175,116 @@ TEST_F(SoundTest, ABadFileFailsIsLoggedAndItsHandleDoesNothing)
         EXPECT_EQ(stopSound(handle), -1);
     }
 }
+
+// Files in place of a sound that are no regular file, too large, or that the game may not read.
+struct RefusedFile {
+    const char* name;
+    void (*make)(const std::string& path);
+    std::string reason;
+};
+
+void makeFolder(const std::string& path) { std::filesystem::create_directory(path); }
+void makeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
+void makeLinkToDevZero(const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }
+
+void makeUnreadable(const std::string& path)
+{
+    writeOggTone(path, 44100, 1, 4410, 0.3f);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+}
+
+// Holes all through: nothing is written, yet the file is a byte larger than a sound may be.
+void makeTooLarge(const std::string& path)
+{
+    writeOggTone(path, 44100, 1, 4410, 0.3f);
+    std::filesystem::resize_file(path, kitsound::kMostSoundBytes + 1);
+}
+
+const RefusedFile kRefusedFiles[] = {
+    {"Folder", makeFolder, "not a regular file"},
+    {"Fifo", makeFifo, "not a regular file"},
+    {"LinkToDevZero", makeLinkToDevZero, "not a regular file"},
+    {"Unreadable", makeUnreadable, "Permission denied"},
+    {"TooLarge", makeTooLarge, "file too large (over " + std::to_string(kitsound::kMostSoundBytes) + " bytes)"},
+};
+
+void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+
+class RefusedSoundFileTest : public SoundTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+// Refused at once, without waiting on a FIFO or reading a device, and Log.txt says why. The game
+// runs as a user without privileges here, as root reads every file.
+TEST_P(RefusedSoundFileTest, IsRefusedAtOnceAndLoggedWithWhy)
+{
+    std::string gamePath = std::string("Music\\") + GetParam().name + ".ogg";
+    GetParam().make(diskPath(gamePath));
+    std::filesystem::permissions(".", std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_exec);
+    std::string expected = "failed to load " + gamePath + ": " + GetParam().reason + "\n";
+    EXPECT_TRUE(passesWithoutPrivileges([&] {
+        return loadSound(gamePath.c_str(), 3, -1) == -1 && logText().find(expected) != std::string::npos;
+    })) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedSoundFileTest, ::testing::ValuesIn(kRefusedFiles),
+                         [](const ::testing::TestParamInfo<RefusedFile>& row) { return std::string(row.param.name); });
+
+// A header field changed in a tone's file, its pages' checksums mended, so only the field is wrong.
+struct ChangedHeader {
+    const char* name;
+    std::uint32_t rate;           // written over the stated sample rate, 0 to keep it
+    std::uint64_t lastGranule;    // written over the last page's sample count, 0 to keep it
+    std::string reason;           // empty when the file still loads
+};
+
+const ChangedHeader kChangedHeaders[] = {
+    {"RateOfOne", 1, 0, "unsupported sample rate (1 Hz)"},
+    {"RateOfFive", 5, 0, "unsupported sample rate (5 Hz)"},
+    {"RateJustBelowTheLowest", 7999, 0, "unsupported sample rate (7999 Hz)"},
+    {"TheLowestRate", 8000, 0, ""},
+    {"TheHighestRate", 192000, 0, ""},
+    {"RateJustAboveTheHighest", 192001, 0, "unsupported sample rate (192001 Hz)"},
+    {"RateOfFourBillion", 4000000000u, 0, "unsupported sample rate (4000000000 Hz)"},
+    {"TwoToThe44Samples", 0, std::uint64_t{1} << 44, "longer than 3600 s"},
+    {"AnHourAndASample", 0, 3600 * 44100 + 1, "longer than 3600 s"},
+    {"JustAnHour", 0, 3600 * 44100, ""},
+};
+
+void PrintTo(const ChangedHeader& header, std::ostream* out) { *out << header.name; }
+
+class ChangedHeaderTest : public SoundTest, public ::testing::WithParamInterface<ChangedHeader> {};
+
+// The identification header's rate sits 12 bytes into the first page's body; a page's sample
+// count is the 8 bytes from its sixth.
+TEST_P(ChangedHeaderTest, IsRefusedAtLoadWhenNoDeviceCouldPlayIt)
+{
+    constexpr std::size_t kRateInBody = 12;
+    constexpr std::size_t kGranuleAt = 6;
+    std::string gamePath = std::string("Music\\") + GetParam().name + ".ogg";
+    std::vector<std::uint8_t> bytes = readBytes(writeOggTone(diskPath(gamePath), 44100, 1, 441000, 0.3f));
+    std::vector<std::size_t> pages = oggPageStarts(bytes.data(), bytes.size());
+    ASSERT_GE(pages.size(), 4u) << "the headers, a first and a last page of samples";
+    if (GetParam().rate != 0) {
+        std::size_t body = pages.front() + 27 + bytes[pages.front() + 26];
+        for (std::size_t i = 0; i < 4; ++i) bytes[body + kRateInBody + i] = static_cast<std::uint8_t>(GetParam().rate >> (8 * i));
+    }
+    if (GetParam().lastGranule != 0) {
+        for (std::size_t i = 0; i < 8; ++i) bytes[pages.back() + kGranuleAt + i] = static_cast<std::uint8_t>(GetParam().lastGranule >> (8 * i));
+    }
+    mendOggChecksums(bytes.data(), bytes.size());
+    writeBytes(gamePath, bytes);
+
+    int handle = loadSound(gamePath.c_str(), 3, -1);
+    if (GetParam().reason.empty()) {
+        EXPECT_GT(handle, 0) << logText();
+        return;
+    }
+    EXPECT_EQ(handle, -1);
+    EXPECT_NE(logText().find("failed to load " + gamePath + ": " + GetParam().reason + "\n"), std::string::npos) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ChangedHeaderTest, ::testing::ValuesIn(kChangedHeaders),
+                         [](const ::testing::TestParamInfo<ChangedHeader>& row) { return std::string(row.param.name); });
 
 TEST_F(SoundTest, AFileCutShortPlaysWhatIsThereAndIsNamedInTheLog)
 {

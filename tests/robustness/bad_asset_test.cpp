@@ -2,8 +2,11 @@
 // file goes bad: the real darkmaze-replay still runs through the title, play and game over,
 // ends cleanly without a sanitizer report, and Log.txt names the file it could not load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,35 +45,77 @@ const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,     
                                         Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
 const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
 
-// Spoils one game file in a data folder of its own and starts the scripted run there.
-SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
+// Changes one game file in a data folder of its own with change (false and why in error when it
+// cannot) and starts the scripted run there.
+SpoiledRun startWithChangedFile(const std::string& gamePath, const std::string& label,
+                                const std::function<bool(const fs::path&, std::string&)>& change)
 {
-    std::string label = gamePath + " " + spoilName(spoil);
     fs::path folder = makeDataFolder("bad-asset");
     fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
     if (file.empty()) {
         ADD_FAILURE() << label << ": no such generated file";
         return {folder, label};
     }
-    makeOwnCopy(file);
     std::string error;
-    if (!spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error)) {
+    if (!change(file, error)) {
         ADD_FAILURE() << label << ": " << error;
         return {folder, label};
     }
     return startScriptedRun(folder, label);
 }
 
+SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
+{
+    return startWithChangedFile(gamePath, gamePath + " " + spoilName(spoil), [&](const fs::path& file, std::string& error) {
+        makeOwnCopy(file);
+        return spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error);
+    });
+}
+
+// What is no readable regular file, in place of a game file.
+enum class FileKind { folder, fifo, linkToDevZero, unreadable };
+
+const char* kindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::folder: return "a folder";
+    case FileKind::fifo: return "a FIFO";
+    case FileKind::linkToDevZero: return "a link to /dev/zero";
+    case FileKind::unreadable: return "unreadable";
+    }
+    return "?";
+}
+
+SpoiledRun startWithFileOfKind(const std::string& gamePath, FileKind kind)
+{
+    return startWithChangedFile(gamePath, gamePath + " " + kindName(kind), [&](const fs::path& file, std::string& error) {
+        if (kind == FileKind::unreadable) {
+            makeOwnCopy(file);
+            fs::permissions(file, fs::perms::none);
+            return true;
+        }
+        fs::remove(file);
+        if (kind == FileKind::folder) fs::create_directory(file);
+        if (kind == FileKind::linkToDevZero) fs::create_symlink("/dev/zero", file);
+        if (kind == FileKind::fifo && mkfifo(file.c_str(), 0644) != 0) {
+            error = "no FIFO made";
+            return false;
+        }
+        return true;
+    });
+}
+
 // Two runs at a time: ctest already runs tests side by side, and the window tests measure
 // how promptly the real game reacts, which a crowd of processes would spoil.
 constexpr std::size_t kRunsAtOnce = 2;
 
-void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
+// Starts runs 0 to count - 1 with start, a few at a time, and checks that each ran through and
+// named the file.
+void checkRunsOf(const std::string& gamePath, std::size_t count, const std::function<SpoiledRun(std::size_t)>& start)
 {
-    for (std::size_t first = 0; first < spoils.size(); first += kRunsAtOnce) {
+    for (std::size_t first = 0; first < count; first += kRunsAtOnce) {
         std::vector<SpoiledRun> runs;
-        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, spoils.size()); ++i)
-            runs.push_back(startWithSpoiledFile(gamePath, spoils[i]));
+        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, count); ++i) runs.push_back(start(i));
         for (std::size_t i = 0; i < runs.size(); ++i) {
             SCOPED_TRACE(runs[i].label);
             RunOutcome outcome = finishRun(runs[i]);
@@ -80,6 +125,19 @@ void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spo
             EXPECT_TRUE(named) << outcome.log;
         }
     }
+}
+
+void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
+{
+    checkRunsOf(gamePath, spoils.size(), [&](std::size_t i) { return startWithSpoiledFile(gamePath, spoils[i]); });
+}
+
+// Root reads every file, so a file it may not read is left out when the tests run as root.
+void checkFileKindsOf(const std::string& gamePath)
+{
+    std::vector<FileKind> kinds = {FileKind::folder, FileKind::fifo, FileKind::linkToDevZero};
+    if (geteuid() != 0) kinds.push_back(FileKind::unreadable);
+    checkRunsOf(gamePath, kinds.size(), [&](std::size_t i) { return startWithFileOfKind(gamePath, kinds[i]); });
 }
 
 std::string nameOf(const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; }
@@ -97,6 +155,8 @@ TEST_P(BadPictureTest, RunsThroughEveryStateAndNamesTheFile)
 }
 
 TEST_P(BadSoundTest, RunsThroughEveryStateAndNamesTheFile) { checkSpoilingsOf(GetParam().gamePath, kFileSpoils); }
+
+TEST_P(BadSoundTest, RunsThroughEveryStateWhenTheFileIsNoReadableRegularFile) { checkFileKindsOf(GetParam().gamePath); }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(kPictures), nameOf);
 INSTANTIATE_TEST_SUITE_P(Sounds, BadSoundTest, ::testing::ValuesIn(kSounds), nameOf);
