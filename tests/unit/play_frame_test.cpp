@@ -14,6 +14,7 @@
 #include "headless.hpp"
 #include "kit.hpp"
 #include "play_frame.hpp"
+#include "test_paths.hpp"
 
 namespace {
 
@@ -30,8 +31,8 @@ int loadSolid(const std::string& name, std::uint32_t colour)
     return loadPicture(writeFlatPicture(testFilePath(name + ".bmp"), 48, 48, colour).c_str(), 0);
 }
 
-// The sounds of the generated data folder, when the build has made it.
-std::string musicFile(const char* name) { return std::string(DARKMAZE_BUILD_DIR) + "/data/Music/" + name; }
+// A sound of the generated data set.
+std::string musicFile(const char* name) { return (kGeneratedData / "Music" / name).string(); }
 
 // A player in the middle of room 4 on an empty floor, with lit pictures and nothing to pick up.
 class PlayFrameTest : public GameTest {
@@ -66,10 +67,9 @@ protected:
         timeCount = 40;
     }
 
-    // Loads the pickup sounds from the generated data; false when the build has none.
+    // Loads the pickup sounds from the generated data; false when they cannot be loaded.
     static bool loadPickupSounds()
     {
-        if (!std::filesystem::exists(musicFile("鍵ゲット.ogg"))) return false;
         keySound = loadSound(musicFile("鍵ゲット.ogg").c_str(), 3, -1);
         batterySound = loadSound(musicFile("電池取得.ogg").c_str(), 3, -1);
         headless::takeCalls();
@@ -119,7 +119,7 @@ class PlayFramePickup : public PlayFrameTest, public ::testing::WithParamInterfa
 TEST_P(PlayFramePickup, ItemOnThePlayersCellIsTakenWithItsSound)
 {
     const PickupCase& c = GetParam();
-    if (!loadPickupSounds()) GTEST_SKIP() << "no generated data in the build";
+    ASSERT_TRUE(loadPickupSounds()) << "the pickup sounds of the generated data in " << kGeneratedData;
     ItemSpot& spot = c.battery ? batterySpot : keySpot;
     spot = c.spot;
     runFrame();

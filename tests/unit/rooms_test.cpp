@@ -1,8 +1,7 @@
 // Room cells: their positions, the value of a map field, and rooms loaded from map files.
-#include <unistd.h>
-
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,8 @@
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "rooms.hpp"
+#include "temp_folder.hpp"
+#include "test_paths.hpp"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -95,34 +96,27 @@ void fillKinds(int room, const Grid& grid)
 // A working directory holding a パズル folder, for as long as the test runs.
 class LoadRoomMapTest : public GameTest {
 protected:
-    fs::path home = fs::current_path();
+    std::optional<TempWorkFolder> folder;
     fs::path dir;
     std::vector<int> draws;
 
     void SetUp() override
     {
         GameTest::SetUp();
-        std::string name = "darkmaze-rooms-"s + std::to_string(getpid()) + "-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
+        dir = folder.emplace("rooms").path();
         fs::create_directories(dir / "パズル");
-        fs::current_path(dir);
         initRoomCells();
     }
     void TearDown() override
     {
-        fs::current_path(home);
-        fs::remove_all(dir);
+        folder.reset();
         GameTest::TearDown();
     }
 
     // Puts a map fixture in place as map number n.
     void installMap(const std::string& fixture, int n)
     {
-        fs::copy_file(fs::path(DARKMAZE_TEST_DATA_DIR) / "maps" / fixture, dir / "パズル" / ("map" + std::to_string(n) + ".csv"));
+        fs::copy_file(kFixtureData / "maps" / fixture, dir / "パズル" / ("map" + std::to_string(n) + ".csv"));
     }
 
     // The map number drawn is n; every draw's limit is noted.

@@ -22,8 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(DARKMAZE_BUILD_DIR) / "data";
-
 // A private Xvfb display and a folder whose Image/, Music/ and パズル/ link to the generated data.
 class ExitTest : public XSessionTest {
 protected:
@@ -33,7 +31,7 @@ protected:
     {
         XSessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* name : {"Image", "Music", "パズル"}) fs::create_directory_symlink(kData / name, folder_ / name);
+        for (const char* name : {"Image", "Music", "パズル"}) fs::create_directory_symlink(kGeneratedData / name, folder_ / name);
     }
 
     void startGame(std::vector<std::string> extraEnvironment = {})
