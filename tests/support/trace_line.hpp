@@ -25,6 +25,7 @@ struct TracedSound {
     std::string op;    // "play" or "stop"
     std::string file;  // as the game named it ("Music\\title.ogg")
     long mode = -1;    // a play's mode; -1 for a stop
+    bool operator==(const TracedSound&) const = default;
 };
 
 using RoomKinds = std::array<std::array<std::array<long, 9>, 9>, 9>;  // [room][y][x]
