@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "generated_data.hpp"
-#include "headless.hpp"
-#include "kit.hpp"
+#include "screen_pixels.hpp"
 
 namespace {
 
 constexpr std::uint32_t kMagenta = 0xFF00FF;
 constexpr std::uint32_t kCyan = 0x00FFFF;
-
-std::uint32_t pixelAt(int x, int y) { return headless::backBuffer()[y * kScreenWidth + x]; }
-
-void paintScreen(std::uint32_t colour) { drawRectangle(0, 0, kScreenWidth, kScreenHeight, colour, 1); }
 
 double luminance(std::uint32_t c)
 {
@@ -212,7 +207,7 @@ TEST_F(GeneratedPictures, LightMasksLightTheCellAndItsNeighbours)
         bool lightsNeighbours;
     } cases[] = {
         {"Image\\mask1.bmp", 10.0, 70.0, false},
-        {"image\\mask2.bmp", 60.0, 82.0, true},
+        {"image\\mask2.bmp", 98.0, 112.0, true},
         {"image\\mask3.bmp", 98.0, 120.0, true},
     };
     for (const auto& c : cases) {

@@ -17,13 +17,14 @@ constexpr int kMaskSize = 240;
 
 }  // namespace
 
-Image lightMask(double radius, double rimWidth)
+Image lightMask(double radius, double rimWidth, double roundness)
 {
     Image mask(kMaskSize, kMaskSize, rgb(0, 0, 0));
     const double centre = kMaskSize / 2.0;
     for (int y = 0; y < kMaskSize; ++y)
         for (int x = 0; x < kMaskSize; ++x) {
-            const double d = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            const double dx = std::abs(x + 0.5 - centre), dy = std::abs(y + 0.5 - centre);
+            const double d = std::pow(std::pow(dx, roundness) + std::pow(dy, roundness), 1.0 / roundness);
             // Light falls from 1 inside the rim to 0 at its outer edge; the dither turns it into dots.
             const double light = std::clamp((radius - d) / rimWidth + 0.5, 0.0, 1.0);
             const double threshold = (kBayer[y % 8][x % 8] + 0.5) / 64.0;
@@ -35,12 +36,12 @@ Image lightMask(double radius, double rimWidth)
 Image minimapPicture()
 {
     // Rooms stand 42 pixels apart so that the player's disc (centre 22 + 42c, 22 + 42r) sits on
-    // room c, r. Each room is a 38-pixel tile in a deeper cyan, framed in dark lines, with the
-    // passages to its neighbours at the middles of its sides; black lets the panel show between.
+    // room c, r. Each room is a 38-pixel tile in a deeper cyan, framed in dark lines. Nothing is
+    // drawn between them: every floor has doors of its own, so the map shows no passages, and
+    // black lets the panel show in the gaps.
     constexpr int kSize = 128;
     constexpr int kPitch = 42;
     constexpr int kRoom = 38;
-    constexpr int kGapFrom = 15, kGapTo = 22;  // the passage's place along a side
     const Rgba frame = rgb(0, 64, 84);
     const Rgba floor = rgb(0, 186, 196);
     const Rgba glint = rgb(150, 250, 250);
@@ -53,15 +54,6 @@ Image minimapPicture()
             fillRect(map, x + 2, y + 2, kRoom - 4, kRoom - 4, floor);
             fillRect(map, x + 2, y + 2, kRoom - 4, 1, glint);
             fillRect(map, x + 2, y + 2, 1, kRoom - 4, glint);
-            // Passages to the right and below: a strip of floor between two dark walls.
-            if (c < 2) {
-                fillRect(map, x + kRoom - 2, y + kGapFrom - 1, kPitch - kRoom + 4, kGapTo - kGapFrom + 3, frame);
-                fillRect(map, x + kRoom - 2, y + kGapFrom + 1, kPitch - kRoom + 4, kGapTo - kGapFrom - 1, floor);
-            }
-            if (r < 2) {
-                fillRect(map, x + kGapFrom - 1, y + kRoom - 2, kGapTo - kGapFrom + 3, kPitch - kRoom + 4, frame);
-                fillRect(map, x + kGapFrom + 1, y + kRoom - 2, kGapTo - kGapFrom - 1, kPitch - kRoom + 4, floor);
-            }
         }
     return map;
 }

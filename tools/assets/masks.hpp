@@ -3,7 +3,9 @@
 
 #include "image.hpp"
 
-// A disc of light of the given radius around the centre, its rim dithered over rimWidth pixels.
-Image lightMask(double radius, double rimWidth);
+// A spot of light of the given radius around the centre, its rim dithered over rimWidth pixels.
+// Roundness 2 makes a disc; higher values square it off towards the corners, as far as a
+// squircle (|x|^n + |y|^n = radius^n) goes.
+Image lightMask(double radius, double rimWidth, double roundness);
 // The 3x3 room plan drawn over the cyan panel: black where the panel shows through.
 Image minimapPicture();

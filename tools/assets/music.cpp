@@ -7,7 +7,8 @@ namespace {
 constexpr double kPeak = 0.8;
 
 constexpr double kTitleTempo = 72.0;
-constexpr double kDungeonTempo = 96.0;
+constexpr double kDungeonTempo = 90.0;
+constexpr int kDungeonBars = 24;  // of four beats: 64 seconds
 constexpr double kGameOverTempo = 60.0;
 constexpr double kHappyTempo = 84.0;
 
@@ -26,7 +27,7 @@ std::vector<double> chordAt(double beat, double length, const std::vector<double
 
 }  // namespace
 
-double dungeonLoopSeconds() { return beats(32.0, kDungeonTempo); }
+double dungeonLoopSeconds() { return beats(4.0 * kDungeonBars, kDungeonTempo); }
 double gameOverLoopSeconds() { return beats(16.0, kGameOverTempo); }
 double happyEndLoopSeconds() { return beats(32.0, kHappyTempo); }
 
@@ -66,36 +67,66 @@ Track titleMusic()
 
 Track dungeonMusic()
 {
+    // Three parts of eight bars, each its own: the creeping D minor, a darker climb through
+    // G minor and E flat with a faster heart, then a hushed B flat and A where a music box
+    // plays and the bass climbs back to the start.
     const double tempo = kDungeonTempo;
     Track track = silence(dungeonLoopSeconds());
 
-    playChords(track, {{0, 32, 26, 38, 45}}, addPad, tempo, 0.14);
-    playChords(track, {{16, 8, 51}, {24, 8, 50}}, addPad, tempo, 0.07);
+    playChords(track,
+               {{0, 32, 26, 38, 45}, {32, 16, 31, 43, 50}, {48, 8, 27, 39, 46}, {56, 8, 33, 45, 52},
+                {64, 16, 34, 46, 53}, {80, 16, 33, 45, 52}},
+               addPad, tempo, 0.14);
+    playChords(track, {{16, 8, 51}, {24, 8, 50}, {40, 8, 55}, {56, 8, 57}}, addPad, tempo, 0.07);
 
-    // The bass creeps over D, drops to B flat, then to C and climbs back.
-    const int patterns[4][8] = {{38, 38, 50, 38, 39, 38, 48, 38},
-                                {38, 38, 50, 38, 39, 38, 48, 38},
-                                {34, 34, 46, 34, 35, 34, 44, 34},
-                                {36, 36, 48, 36, 37, 38, 39, 40}};
+    // Eighth-note bass figures, 0 for a rest; each bar names its figure.
+    const int figures[9][8] = {{38, 38, 50, 38, 39, 38, 48, 38}, {34, 34, 46, 34, 35, 34, 44, 34},
+                               {36, 36, 48, 36, 37, 38, 39, 40}, {31, 0, 43, 31, 0, 34, 33, 31},
+                               {27, 0, 39, 27, 0, 30, 29, 27},   {33, 33, 45, 33, 34, 33, 44, 45},
+                               {34, 0, 0, 0, 34, 0, 0, 0},       {33, 0, 0, 0, 33, 0, 0, 0},
+                               {33, 0, 33, 0, 34, 35, 36, 37}};
+    const int barFigures[kDungeonBars] = {0, 0, 1, 2, 0, 0, 1, 2, 3, 3, 4, 4, 3, 3, 5, 5,
+                                          6, 6, 6, 6, 7, 7, 5, 8};
     std::vector<Note> bass;
-    for (int bar = 0; bar < 8; ++bar)
+    for (int bar = 0; bar < kDungeonBars; ++bar)
         for (int step = 0; step < 8; ++step)
-            bass.push_back({bar * 4.0 + step * 0.5, 0.4, patterns[bar / 2][step]});
+            if (const int midi = figures[barFigures[bar]][step]; midi != 0)
+                bass.push_back({bar * 4.0 + step * 0.5, 0.4, midi});
     playNotes(track, bass, addBass, tempo, 0.22);
 
-    for (int bar = 0; bar < 8; ++bar) {
-        addThump(track, beats(bar * 4.0, tempo), 52.0, 0.35, 0.5);
-        addThump(track, beats(bar * 4.0 + 0.45, tempo), 48.0, 0.3, 0.35);
-        for (int step = 0; step < 4; ++step)
-            addTick(track, beats(bar * 4.0 + step + 0.5, tempo), 0.05, 0.05, static_cast<std::uint64_t>(bar * 8 + step));
+    // The heart beats once a bar, twice in the middle part, and once every two bars in the hush.
+    for (int bar = 0; bar < kDungeonBars; ++bar) {
+        const int part = bar / 8;
+        if (part == 2 && bar % 2 == 1) continue;
+        for (double beat : part == 1 ? std::vector<double>{0.0, 2.0} : std::vector<double>{0.0}) {
+            const double gain = part == 2 ? 0.6 : 1.0;
+            addThump(track, beats(bar * 4.0 + beat, tempo), 52.0, 0.35, 0.5 * gain);
+            addThump(track, beats(bar * 4.0 + beat + 0.45, tempo), 48.0, 0.3, 0.35 * gain);
+        }
+        if (part == 2 && bar < 20) continue;
+        const int ticks = part == 1 ? 8 : 4;
+        for (int step = 0; step < ticks; ++step)
+            addTick(track, beats(bar * 4.0 + step * 4.0 / ticks + (part == 1 ? 0.25 : 0.5), tempo), 0.05, 0.05,
+                    static_cast<std::uint64_t>(bar * 8 + step));
     }
 
     Track bells = silence(dungeonLoopSeconds());
-    playNotes(bells, {{6, 2, 86}, {14, 2, 87}, {22, 2, 85}, {30, 2, 81}}, addBell, tempo, 0.12);
+    playNotes(bells,
+              {{6, 2, 86},  {14, 2, 87}, {22, 2, 85}, {30, 2, 81}, {38, 1, 91}, {39, 1, 90},
+               {46, 2, 86}, {54, 1, 87}, {55, 1, 86}, {62, 2, 81}},
+              addBell, tempo, 0.12);
     addEcho(bells, beats(0.75, tempo), 0.45, 0.5);
     mixInto(track, bells, 0.0, 1.0);
 
-    playNotes(track, {{16, 3, 62}, {20, 2, 63}, {22, 2, 61}, {24, 6, 62}}, addOrgan, tempo, 0.05);
+    const std::vector<Note> musicBox = {{64, 1, 81}, {65, 1, 82}, {66, 2, 86}, {70, 2, 85}, {72, 1, 81},
+                                        {73, 1, 82}, {74, 2, 89}, {78, 2, 88}, {80, 3, 86}, {84, 1, 85},
+                                        {85, 1, 82}, {86, 2, 81}, {88, 2, 77}, {90, 4, 76}};
+    playNotes(track, musicBox, addBell, tempo, 0.09);
+
+    playNotes(track,
+              {{16, 3, 62}, {20, 2, 63}, {22, 2, 61}, {24, 6, 62}, {32, 4, 67}, {36, 4, 66},
+               {40, 4, 63}, {44, 4, 62}, {48, 4, 63}, {52, 4, 62}, {56, 4, 61}, {60, 4, 64}},
+              addOrgan, tempo, 0.05);
 
     addReverb(track, 0.3, 1.2);
     foldLoop(track, dungeonLoopSeconds());

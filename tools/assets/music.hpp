@@ -5,7 +5,8 @@
 
 // Played once on the title: an eerie music-box tune over dark strings, about 48 seconds.
 Track titleMusic();
-// The dungeon's loop: a drone, a heartbeat and a creeping bass; ends where it starts.
+// The dungeon's loop of about a minute in three parts: drones, a heartbeat, a creeping bass and
+// far bells; ends where it starts.
 Track dungeonMusic();
 // The game-over loop: slow organ chords and a falling bell line.
 Track gameOverMusic();

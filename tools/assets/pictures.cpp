@@ -37,9 +37,13 @@ bool writePictures(const std::string& imageDir)
     };
     bool ok = true;
     ok &= jpeg("タイトル.jpg", titleScreen());
-    ok &= bmp("mask1.bmp", lightMask(40.0, 8.0));
-    ok &= bmp("mask2.bmp", lightMask(70.0, 14.0));
-    ok &= bmp("mask3.bmp", lightMask(110.0, 16.0));
+    // The mask is centred on the player's cell. Strength 1 lights fully the cells two straight
+    // steps away and one diagonal step away: a chaser shows two of its steps before it reaches
+    // a standing player. Strength 2 squares the light off to also reach a knight's move away,
+    // about a third more lit pixels. The mask of strength 0 is never drawn.
+    ok &= bmp("mask1.bmp", lightMask(40.0, 8.0, 2.0));
+    ok &= bmp("mask2.bmp", lightMask(104.0, 12.0, 2.0));
+    ok &= bmp("mask3.bmp", lightMask(112.0, 14.0, 3.0));
     ok &= bmp("minimap.bmp", minimapPicture());
     ok &= png("えねみー.png", enemySheet(Facing::Front));
     ok &= png("えねみー横.png", enemySheet(Facing::Left));

@@ -100,10 +100,13 @@ Image gameOverScreen()
     const Image ghoul = scaled(standingFigure(enemySheet(Facing::Front)), 4);
     pasteSilhouette(art, ghoul, 112, 160, rgb(34, 0, 6), [](Rgba p) { return p.r > 200; });
     drawTitleText(art, "GAME OVER", 46, 5, rgb(250, 236, 220), rgb(200, 150, 140), rgb(50, 0, 4), rgb(10, 0, 0));
-    // The plaque under the prompt (230, 284 on screen): pale so the blue words read on it.
-    fillRect(art, 105, 136, 78, 16, rgb(90, 40, 30));
-    fillRect(art, 106, 137, 76, 14, rgb(236, 222, 196));
-    fillRect(art, 106, 150, 76, 1, rgb(196, 176, 150));
+    // The plaque under the prompt, pale so the blue words read on it. The game writes the
+    // prompt at (230, 284); its letters cover screen pixels 231-316 across and 287-297 down,
+    // and the plaque (screen 216-331, 280-303) leaves 15 pixels on either side, 7 above and 6
+    // below, its shaded bottom line included.
+    fillRect(art, 107, 139, 60, 14, rgb(90, 40, 30));
+    fillRect(art, 108, 140, 58, 12, rgb(236, 222, 196));
+    fillRect(art, 108, 151, 58, 1, rgb(196, 176, 150));
     return finish(art);
 }
 
