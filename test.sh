@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds darkmaze with its tests and runs every test. With CI=true the build has the address
-# and undefined-behaviour sanitizers and a folder of its own.
+# and undefined-behaviour sanitizers and a folder of its own, and any warning fails it.
 set -euo pipefail
 cd "$(dirname "$0")"
 

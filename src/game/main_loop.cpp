@@ -20,7 +20,7 @@ void startUp()
 bool runIteration()
 {
     if (processMessages() != 0) return false;
-    if (clearScreen() != 0) return false;
+    clearScreen();
     runStateHandler(gameState);
     presentFrame();
     if (isKeyDown(kKeyG)) gameState = Playing;

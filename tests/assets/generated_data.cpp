@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+
+#include "child_process.hpp"
+#include "file_text.hpp"
+#include "test_paths.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +21,6 @@ std::string generatorVersion()
     const fs::path program = generatorPath();
     return std::to_string(fs::file_size(program)) + " " +
            std::to_string(fs::last_write_time(program).time_since_epoch().count());
-}
-
-std::string fileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Holds an exclusive lock on a file for as long as it lives.
@@ -47,12 +43,12 @@ private:
 
 fs::path makeData()
 {
-    const fs::path folder = fs::path(DARKMAZE_BUILD_DIR) / "tests" / "assets_output";
+    const fs::path folder = kTestBuildFolder / "assets_output";
     fs::create_directories(folder.parent_path());
     FileLock lock(folder.string() + ".lock");
     const fs::path stamp = folder / "generator.version";
     const std::string version = generatorVersion();
-    if (fs::exists(stamp) && fileText(stamp) == version) return folder;
+    if (fs::exists(stamp) && readText(stamp) == version) return folder;
     fs::remove_all(folder);
     if (runGenerator({folder.string()}) != 0) return {};
     std::ofstream(stamp, std::ios::binary) << version;
@@ -61,25 +57,13 @@ fs::path makeData()
 
 }  // namespace
 
-fs::path generatorPath() { return fs::path(DARKMAZE_BUILD_DIR) / "tools" / "assets" / "darkmaze-assets"; }
+fs::path generatorPath() { return kGeneratorProgram; }
 
 int runGenerator(const std::vector<std::string>& arguments)
 {
-    const std::string program = generatorPath().string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> command{generatorPath().string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return runToEnd({.args = command});
 }
 
 const fs::path& generatedData()
@@ -108,6 +92,6 @@ void GeneratedDataTest::SetUp()
 
 void GeneratedDataTest::TearDown()
 {
-    GameTest::TearDown();
     fs::current_path(previous_);
+    GameTest::TearDown();
 }

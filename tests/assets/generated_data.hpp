@@ -9,8 +9,8 @@
 
 // The darkmaze-assets program of this build.
 std::filesystem::path generatorPath();
-// Runs the generator with these arguments (its messages discarded); its exit code, or -1 when
-// it did not run or did not end normally.
+// Runs the generator with these arguments (its messages discarded); its exit code (128 + signal
+// when it was killed), or -1 when it did not start.
 int runGenerator(const std::vector<std::string>& arguments);
 // A folder the generator of this build has written, made once and reused by every test of the
 // program (test processes take turns through a lock file).

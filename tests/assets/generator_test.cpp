@@ -1,11 +1,10 @@
 // The generator as a program: the files it writes, the same bytes on every run, and its errors.
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
+#include "file_text.hpp"
 #include "generated_data.hpp"
+#include "temp_folder.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,45 +27,23 @@ std::vector<std::string> expectedFiles()
     return files;
 }
 
-std::string fileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A fresh temporary folder, removed with the object.
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "darkmaze-assets-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TempFolder()
-    {
-        if (!path.empty()) fs::remove_all(path);
-    }
-};
-
 }  // namespace
 
 TEST(Generator, WritesEveryGameFileWithTheSameBytesOnEveryRun)
 {
     ASSERT_FALSE(generatedData().empty());
-    TempFolder fresh;
-    ASSERT_FALSE(fresh.path.empty());
+    TempDir fresh("assets");
     ASSERT_EQ(runGenerator({(fresh.path / "data").string()}), 0);
     const std::vector<std::string> written = filesUnder(fresh.path / "data");
     EXPECT_EQ(written, expectedFiles());
     for (const std::string& file : written)
-        EXPECT_TRUE(fileBytes(fresh.path / "data" / file) == fileBytes(generatedData() / file))
+        EXPECT_TRUE(readText(fresh.path / "data" / file) == readText(generatedData() / file))
             << file << " differs between two runs";
 }
 
 TEST(Generator, RefusesBadUse)
 {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path.empty());
+    TempDir folder("assets");
     const fs::path blocker = folder.path / "a-file";
     std::ofstream(blocker) << "not a folder";
     const struct {

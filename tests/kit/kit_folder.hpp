@@ -1,11 +1,10 @@
-// Helpers of the kit tests: a started kit working in a fresh folder of its own, so that its
-// Log.txt and the picture files the test writes are shared with no test running beside it; and
-// the back buffer's pixels.
+// Helpers of the kit tests: a started kit working in a fresh folder of its own (GameTest's), so
+// that its Log.txt and the picture files the test writes are shared with no test running beside
+// it; and the back buffer's pixels.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
@@ -34,23 +34,6 @@ inline int countOtherThan(std::uint32_t background)
 
 class KitFolderTest : public GameTest {
 protected:
-    void SetUp() override
-    {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "darkmaze-kit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::filesystem::current_path(folder_);
-        GameTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
-    }
-
     // The file a game path ("Image\\x.png") names in the folder; its parent folder is made.
     static std::string diskPath(const std::string& gamePath)
     {
@@ -101,13 +84,5 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    static std::string logText()
-    {
-        std::ifstream in("Log.txt");
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    static std::string logText() { return readText("Log.txt"); }
 };

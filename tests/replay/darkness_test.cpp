@@ -3,11 +3,10 @@
 // mask placed on the sprite, the sprite is lit, and the time texts and the panel are untouched.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,13 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "replay_process.hpp"
+#include "trace_line.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kBuildDir = DARKMAZE_BUILD_DIR;
-const fs::path kReplay = kBuildDir / "tools/replay/darkmaze-replay";
-const fs::path kData = kBuildDir / "data";
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -52,28 +50,25 @@ struct TraceEntry {
     int col = 0, row = 0, offsetX = 0, offsetY = 0;
 };
 
-// The integer after "key": in text, searching from position from.
-int fieldAfter(const std::string& text, const std::string& key, std::size_t from = 0)
-{
-    std::size_t at = text.find("\"" + key + "\":", from);
-    if (at == std::string::npos) return -1;
-    return std::atoi(text.c_str() + at + key.size() + 3);
-}
-
 std::map<int, TraceEntry> readTrace(const fs::path& file)
 {
     std::map<int, TraceEntry> entries;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        std::size_t player = line.find("\"player\":");
-        TraceEntry entry;
-        entry.gameState = fieldAfter(line, "gameState");
-        entry.lightLevel = fieldAfter(line, "lightLevel");
-        entry.col = fieldAfter(line, "col", player);
-        entry.row = fieldAfter(line, "row", player);
-        entry.offsetX = fieldAfter(line, "offsetX", player);
-        entry.offsetY = fieldAfter(line, "offsetY", player);
-        entries[fieldAfter(line, "iteration")] = entry;
+    TraceLine line;
+    std::string error;
+    for (std::string text; std::getline(in, text);) {
+        if (!readTraceLine(text, line, error)) {
+            ADD_FAILURE() << "an unreadable trace line: " << error;
+            break;
+        }
+        entries[static_cast<int>(line.iteration)] = {
+            .gameState = static_cast<int>(line.gameState),
+            .lightLevel = static_cast<int>(line.lightLevel),
+            .col = static_cast<int>(line.player.col),
+            .row = static_cast<int>(line.player.row),
+            .offsetX = static_cast<int>(line.playerOffsetX),
+            .offsetY = static_cast<int>(line.playerOffsetY),
+        };
     }
     return entries;
 }
@@ -110,7 +105,7 @@ fs::path imageFile(const std::string& name)
         for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return text;
     };
-    for (const fs::directory_entry& entry : fs::directory_iterator(kData / "Image")) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(kGeneratedData / "Image")) {
         if (lower(entry.path().filename().string()) == lower(name)) return entry.path();
     }
     return {};
@@ -130,15 +125,14 @@ class DarknessReplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!fs::exists(kReplay) || !fs::exists(kData / "Image")) return;
-        workDir = fs::path(::testing::TempDir()) / ("darkmaze_darkness_" + std::to_string(getpid()));
-        fs::create_directories(workDir);
+        workDir = makeScratchFolder("darkness");
         std::ofstream(workDir / "keys.txt") << kKeys;
-        std::string command = kReplay.string() + " --data '" + kData.string() + "' --seed 1 --iterations " +
-                              std::to_string(kIterations) + " --keys '" + (workDir / "keys.txt").string() +
-                              "' --trace '" + (workDir / "trace.jsonl").string() + "' --shots '" +
-                              (workDir / "shots").string() + "' --shot-at " + shotList();
-        exitCode = std::system(command.c_str());
+        const ReplayOutcome outcome =
+            runReplay({"--data", kGeneratedData.string(), "--seed", "1", "--iterations", std::to_string(kIterations),
+                       "--keys", (workDir / "keys.txt").string(), "--trace", (workDir / "trace.jsonl").string(),
+                       "--shots", (workDir / "shots").string(), "--shot-at", shotList()});
+        exitCode = outcome.exitCode;
+        errors = outcome.err;
         trace = readTrace(workDir / "trace.jsonl");
         // Light strength 1 uses the second mask picture, strength 2 the third.
         masks[1] = readPicture(imageFile("mask2.bmp"));
@@ -152,8 +146,7 @@ protected:
 
     void SetUp() override
     {
-        if (!fs::exists(kReplay) || !fs::exists(kData / "Image")) GTEST_SKIP() << "no replay driver or generated data";
-        ASSERT_EQ(exitCode, 0);
+        ASSERT_EQ(exitCode, 0) << errors;
     }
 
     // The shot iterations that ran the play frame: the state before them was Playing.
@@ -186,6 +179,7 @@ protected:
 
     static inline fs::path workDir;
     static inline int exitCode = -1;
+    static inline std::string errors;
     static inline std::map<int, TraceEntry> trace;
     static inline Picture masks[3];
 };

@@ -2,90 +2,36 @@
 // the shots, the key script and the same run for the same seed.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "replay_process.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kReplay = fs::path(DARKMAZE_BUILD_DIR) / "tools" / "replay" / "darkmaze-replay";
-const fs::path kGeneratedData = fs::path(DARKMAZE_BUILD_DIR) / "data";
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // A scratch folder for one test; the driver runs with it as its working directory.
 class ReplayCliTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { fs::create_directory(dir_ / "empty"); }
+
+    // Runs the driver in the scratch folder; standard input from stdinFile, or none.
+    ReplayOutcome replay(const std::vector<std::string>& args, const fs::path& stdinFile = {}) const
     {
-        ASSERT_TRUE(fs::exists(kReplay)) << kReplay;
-        std::string name = (fs::temp_directory_path() / "darkmaze-replay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-        fs::create_directory(dir_ / "empty");
+        return runReplay(args, dir_, stdinFile);
     }
 
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the driver in the scratch folder; standard input from stdinFile, or empty.
-    Outcome replay(const std::vector<std::string>& args, const fs::path& stdinFile = "/dev/null") const
-    {
-        fs::path out = dir_ / "stdout.txt";
-        fs::path err = dir_ / "stderr.txt";
-        pid_t child = fork();
-        if (child == 0) runChild(args, stdinFile, out, err);
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(out), readFile(err)};
-    }
-
-    void runChild(const std::vector<std::string>& args, const fs::path& in, const fs::path& out,
-                  const fs::path& err) const
-    {
-        if (chdir(dir_.c_str()) != 0) _exit(120);
-        dup2(open(in.c_str(), O_RDONLY), 0);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        std::vector<char*> argv{const_cast<char*>(kReplay.c_str())};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(kReplay.c_str(), argv.data());
-        _exit(121);
-    }
-
-    fs::path dir_;
+    const TempDir folder_{"replay"};
+    const fs::path dir_ = folder_.path;
 };
 
 TEST_F(ReplayCliTest, BadArgumentsExitWithTwoAndOneLine)
@@ -113,7 +59,7 @@ TEST_F(ReplayCliTest, BadArgumentsExitWithTwoAndOneLine)
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-        Outcome outcome = replay(args);
+        ReplayOutcome outcome = replay(args);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.out, "");
         std::vector<std::string> lines = linesOf(outcome.err);
@@ -158,7 +104,7 @@ std::string nineOf(const std::string& item) { return R"(\[()" + item + ",){8}" +
 
 TEST_F(ReplayCliTest, TraceHasOneObjectPerIterationWithEveryField)
 {
-    Outcome outcome = replay({"--data", "empty", "--iterations", "12", "--trace", "-", "--state-at", "2,10-11"});
+    ReplayOutcome outcome = replay({"--data", "empty", "--iterations", "12", "--trace", "-", "--state-at", "2,10-11"});
 
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     std::vector<std::string> lines = linesOf(outcome.out);
@@ -193,7 +139,7 @@ TEST_F(ReplayCliTest, KeysComeFromTheScriptOrStandardInput)
     withFile.insert(withFile.end(), {"--keys", "keys.txt"});
     std::vector<std::string> withStdin = args;
     withStdin.insert(withStdin.end(), {"--keys", "-"});
-    for (const Outcome& outcome : {replay(withFile), replay(withStdin, dir_ / "keys.txt")}) {
+    for (const ReplayOutcome& outcome : {replay(withFile), replay(withStdin, dir_ / "keys.txt")}) {
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         std::vector<std::string> lines = linesOf(outcome.out);
         ASSERT_EQ(lines.size(), 8u);
@@ -211,8 +157,8 @@ TEST_F(ReplayCliTest, TheSameSeedGivesTheSameRun)
         return replay({"--data", "empty", "--iterations", "40", "--seed", seed, "--keys", "keys.txt",
                        "--trace", "-", "--state-at", "10"});
     };
-    Outcome first = run("7");
-    Outcome again = run("7");
+    ReplayOutcome first = run("7");
+    ReplayOutcome again = run("7");
 
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(linesOf(first.out).size(), 40u);
@@ -242,8 +188,8 @@ std::vector<std::string> namesIn(const fs::path& folder)
 
 TEST_F(ReplayCliTest, ShotsAreWrittenForTheChosenIterations)
 {
-    Outcome chosen = replay({"--data", "empty", "--iterations", "6", "--shots", "shots", "--shot-at", "1,3-4"});
-    Outcome last = replay({"--data", "empty", "--iterations", "5", "--shots", "last"});
+    ReplayOutcome chosen = replay({"--data", "empty", "--iterations", "6", "--shots", "shots", "--shot-at", "1,3-4"});
+    ReplayOutcome last = replay({"--data", "empty", "--iterations", "5", "--shots", "last"});
 
     ASSERT_EQ(chosen.exitCode, 0) << chosen.err;
     ASSERT_EQ(last.exitCode, 0) << last.err;
@@ -261,11 +207,11 @@ TEST_F(ReplayCliTest, ShotsAreWrittenForTheChosenIterations)
 TEST_F(ReplayCliTest, RelativeNamesAreTakenFromTheCallersFolder)
 {
     writeFile(dir_ / "keys.txt", "3 Z\n");
-    Outcome outcome = replay({"--data", "empty", "--iterations", "3", "--keys", "keys.txt", "--trace", "trace.json",
+    ReplayOutcome outcome = replay({"--data", "empty", "--iterations", "3", "--keys", "keys.txt", "--trace", "trace.json",
                               "--shots", "shots"});
 
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(linesOf(readFile(dir_ / "trace.json")).size(), 3u);
+    EXPECT_EQ(linesOf(readText(dir_ / "trace.json")).size(), 3u);
     EXPECT_TRUE(fs::exists(dir_ / "shots" / "000003.png"));
     EXPECT_FALSE(fs::exists(dir_ / "empty" / "trace.json"));
     EXPECT_TRUE(fs::exists(dir_ / "empty" / "Log.txt")) << "the kit's log belongs in the data folder";
@@ -275,9 +221,8 @@ TEST_F(ReplayCliTest, RelativeNamesAreTakenFromTheCallersFolder)
 // stops it and starts the dungeon music, and the title shot shows the title picture.
 TEST_F(ReplayCliTest, GeneratedDataPlaysTheTitleThenAFloor)
 {
-    if (!fs::exists(kGeneratedData / "Music")) GTEST_SKIP() << "no generated data in the build";
     writeFile(dir_ / "keys.txt", "3 Z\n4\n");
-    Outcome outcome = replay({"--data", kGeneratedData.string(), "--iterations", "30", "--keys", "keys.txt",
+    ReplayOutcome outcome = replay({"--data", kGeneratedData.string(), "--iterations", "30", "--keys", "keys.txt",
                               "--trace", "-", "--shots", "shots", "--shot-at", "3,30"});
 
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;

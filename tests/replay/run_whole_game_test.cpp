@@ -1,9 +1,6 @@
 // Whole runs of the game on the generated data: an autopilot walks a run through four floors to
 // the clear screen and darkmaze-replay plays its keys back into the same run; random keys over
 // many seeds never take an enemy out of its room or onto a cell it may not enter.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -13,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,126 +19,43 @@
 #include "headless.hpp"
 #include "kit.hpp"
 #include "main_loop.hpp"
+#include "replay_process.hpp"
+#include "trace_line.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kReplay = fs::path(DARKMAZE_BUILD_DIR) / "tools" / "replay" / "darkmaze-replay";
-const fs::path kData = fs::path(DARKMAZE_BUILD_DIR) / "data";
-
-// ---- A small reader for the trace's JSON lines -------------------------------------------
-
-struct Json {
-    std::vector<std::string> keys;  // an object's keys, beside values
-    std::vector<Json> values;       // an object's values or an array's items
-    long long number = 0;
-    std::string text;
-
-    const Json& operator[](const std::string& key) const
-    {
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] == key) return values[i];
-        throw std::runtime_error("no field " + key);
-    }
-    const Json& operator[](std::size_t i) const { return values.at(i); }
-    int asInt() const { return static_cast<int>(number); }
-};
-
-class JsonReader {
-public:
-    explicit JsonReader(const std::string& text) : text_(text) {}
-
-    Json value()
-    {
-        Json json;
-        const char c = text_.at(pos_);
-        if (c == '{' || c == '[') {
-            ++pos_;
-            while (text_.at(pos_) != (c == '{' ? '}' : ']')) {
-                if (c == '{') {
-                    json.keys.push_back(string());
-                    ++pos_;  // ':'
-                }
-                json.values.push_back(value());
-                if (text_.at(pos_) == ',') ++pos_;
-            }
-            ++pos_;
-        } else if (c == '"') {
-            json.text = string();
-        } else {
-            std::size_t used = 0;
-            json.number = std::stoll(text_.substr(pos_, 24), &used);
-            pos_ += used;
-        }
-        return json;
-    }
-
-private:
-    std::string string()
-    {
-        std::string out;
-        for (++pos_; text_.at(pos_) != '"'; ++pos_) {
-            if (text_[pos_] == '\\') ++pos_;
-            out += text_.at(pos_);
-        }
-        ++pos_;
-        return out;
-    }
-
-    const std::string& text_;
-    std::size_t pos_ = 0;
-};
-
-std::vector<Json> readTrace(const fs::path& file)
+// Every line of a trace file; fails the test at a line it cannot read.
+std::vector<TraceLine> readTrace(const fs::path& file)
 {
-    std::vector<Json> lines;
+    std::vector<TraceLine> lines;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(JsonReader(line).value());
+    TraceLine line;
+    std::string error;
+    for (std::string text; std::getline(in, text);) {
+        if (!readTraceLine(text, line, error)) {
+            ADD_FAILURE() << "line " << lines.size() + 1 << " of the trace: " << error;
+            break;
+        }
+        lines.push_back(line);
+    }
     return lines;
 }
 
-// ---- darkmaze-replay as a child process ---------------------------------------------------
-
-class ScratchDir {
-public:
-    ScratchDir() : path_(fs::temp_directory_path() / ("darkmaze-run-" + std::to_string(getpid())))
-    {
-        fs::create_directories(path_);
-    }
-    ~ScratchDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Runs the driver on the generated data; its exit code.
-int runReplay(const std::vector<std::string>& args)
+// Runs the driver on the generated data in folder; its exit code, with what it said on a failure.
+int replayOnGeneratedData(const std::vector<std::string>& args, const fs::path& folder)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::vector<std::string> all{kReplay.string(), "--data", kData.string()};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(kReplay.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::vector<std::string> all{"--data", kGeneratedData.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    const ReplayOutcome outcome = runReplay(all, folder);
+    if (outcome.exitCode != 0) ADD_FAILURE() << outcome.err;
+    return outcome.exitCode;
 }
 
 class WholeGameTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fs::exists(kReplay)) << kReplay;
-        ASSERT_TRUE(fs::exists(kData / "Music")) << "the build writes the game's data into " << kData;
-    }
-    ScratchDir scratch_;
+    const TempDir scratch_{"run"};
 };
 
 // ---- The autopilot -----------------------------------------------------------------------
@@ -311,7 +224,7 @@ AutopilotRun playWithAutopilot(std::uint64_t seed, int iterationLimit)
     });
 
     const fs::path before = fs::current_path();
-    fs::current_path(kData);
+    fs::current_path(kGeneratedData);
     clearGameData();
     gameMain();
     fs::current_path(before);
@@ -329,29 +242,33 @@ TEST_F(WholeGameTest, AnAutopilotRunThroughFourFloorsToTheClearScreenReplaysTheS
         ASSERT_EQ(run.statesAfter.back(), Cleared) << "the run ended in state " << run.statesAfter.back();
         ASSERT_EQ(run.floorsAfter.back(), 4);
 
-        const fs::path keys = scratch_.path() / "keys.txt";
-        const fs::path trace = scratch_.path() / "trace.txt";
+        const fs::path keys = scratch_.path / "keys.txt";
+        const fs::path trace = scratch_.path / "trace.txt";
         std::ofstream(keys) << run.keyScript;
-        const int iterations = static_cast<int>(run.statesAfter.size());
-        ASSERT_EQ(runReplay({"--seed", std::to_string(seed), "--iterations", std::to_string(iterations), "--keys",
-                             keys.string(), "--trace", trace.string()}),
+        const std::size_t iterations = run.statesAfter.size();
+        ASSERT_EQ(replayOnGeneratedData({"--seed", std::to_string(seed), "--iterations", std::to_string(iterations),
+                                         "--keys", keys.string(), "--trace", trace.string()},
+                                        scratch_.path),
                   0);
-        const std::vector<Json> lines = readTrace(trace);
-        ASSERT_EQ(lines.size(), run.statesAfter.size());
 
+        std::ifstream lines(trace);
+        TraceLine line;
+        std::string text, error;
+        std::size_t read = 0;
         std::vector<int> floorsSeen{0};
         bool happyEndStarted = false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const Json& line = lines[i];
-            ASSERT_EQ(line["gameState"].asInt(), run.statesAfter[i]) << "iteration " << i + 1;
-            const int floor = line["floorIndex"].asInt();
-            ASSERT_EQ(floor, run.floorsAfter[i]) << "iteration " << i + 1;
-            ASSERT_NE(line["gameState"].asInt(), GameOver);
+        for (; read < iterations && std::getline(lines, text); ++read) {
+            ASSERT_TRUE(readTraceLine(text, line, error)) << "iteration " << read + 1 << ": " << error;
+            ASSERT_EQ(line.gameState, run.statesAfter[read]) << "iteration " << read + 1;
+            const int floor = static_cast<int>(line.floorIndex);
+            ASSERT_EQ(floor, run.floorsAfter[read]) << "iteration " << read + 1;
+            ASSERT_NE(line.gameState, GameOver);
             if (floor != floorsSeen.back()) floorsSeen.push_back(floor);
-            for (const Json& sound : line["sounds"].values)
-                happyEndStarted |= sound["op"].text == "play" && sound["file"].text == "Music\\happyend.ogg" &&
-                                   sound["mode"].asInt() == kPlayLoop;
+            for (const TracedSound& sound : line.sounds)
+                happyEndStarted |= sound.op == "play" && sound.file == "Music\\happyend.ogg" && sound.mode == kPlayLoop;
         }
+        ASSERT_EQ(read, iterations);
+        ASSERT_FALSE(std::getline(lines, text)) << "more lines than iterations";
         EXPECT_EQ(floorsSeen, (std::vector<int>{0, 1, 2, 3, 4}));
         EXPECT_TRUE(happyEndStarted);
     }
@@ -375,77 +292,71 @@ std::string randomKeyScript(unsigned seed, int iterations)
     return script;
 }
 
-struct Kinds {
-    std::array<int, kRoomCount * kRoomSize * kRoomSize> kind{};
-    // roomKinds is indexed room, then row y, then column x.
-    explicit Kinds(const Json& roomKinds)
-    {
-        for (int room = 0; room < kRoomCount; ++room)
-            for (int y = 0; y < kRoomSize; ++y)
-                for (int x = 0; x < kRoomSize; ++x)
-                    kind[static_cast<std::size_t>(indexOf({room, x, y}))] = roomKinds[room][y][x].asInt();
-    }
-    int at(int room, int col, int row) const { return kind[static_cast<std::size_t>(indexOf({room, col, row}))]; }
-};
+bool insideRoom(long col, long row) { return col >= 0 && col < kRoomSize && row >= 0 && row < kRoomSize; }
 
-bool insideRoom(int col, int row) { return col >= 0 && col < kRoomSize && row >= 0 && row < kRoomSize; }
+// The kind of a cell in the floor's room kinds, which are indexed room, then row y, then column x.
+long kindAt(const RoomKinds& kinds, long room, long col, long row) { return kinds[room][row][col]; }
 
 // Checks one enemy in one iteration against the floor's cell kinds and where it was placed.
-void checkEnemy(const Json& enemy, const Json& before, bool newFloor, const Kinds& kinds, Place& placed)
+void checkEnemy(const TracedEnemy& enemy, const TracedEnemy& before, bool newFloor, const RoomKinds& kinds,
+                Place& placed)
 {
-    const Place cell{enemy["room"].asInt(), enemy["col"].asInt(), enemy["row"].asInt()};
+    const Place cell{static_cast<int>(enemy.cell.room), static_cast<int>(enemy.cell.col), static_cast<int>(enemy.cell.row)};
     ASSERT_TRUE(insideRoom(cell.col, cell.row));
     if (newFloor) placed = cell;
     if (!newFloor) {
-        ASSERT_EQ(cell.room, before["room"].asInt()) << "left its room";
+        ASSERT_EQ(enemy.cell.room, before.cell.room) << "left its room";
     }
-    ASSERT_TRUE(kinds.at(cell.room, cell.col, cell.row) == 0 || cell == placed)
-        << "on a cell of kind " << kinds.at(cell.room, cell.col, cell.row);
-    if (enemy["moving"].asInt() == 1) {
-        const int toCol = cell.col + enemy["dx"].asInt();
-        const int toRow = cell.row + enemy["dy"].asInt();
+    ASSERT_TRUE(kindAt(kinds, cell.room, cell.col, cell.row) == 0 || cell == placed)
+        << "on a cell of kind " << kindAt(kinds, cell.room, cell.col, cell.row);
+    if (enemy.moving == 1) {
+        const long toCol = cell.col + enemy.dx;
+        const long toRow = cell.row + enemy.dy;
         ASSERT_TRUE(insideRoom(toCol, toRow));
-        ASSERT_EQ(kinds.at(cell.room, toCol, toRow), 0) << "stepping onto a cell it may not enter";
+        ASSERT_EQ(kindAt(kinds, cell.room, toCol, toRow), 0) << "stepping onto a cell it may not enter";
     }
 }
 
 TEST_F(WholeGameTest, RandomKeysNeverTakeAnEnemyOutOfItsRoomOrOntoACellItMayNotEnter)
 {
     constexpr int kIterations = 1200;
-    const fs::path keys = scratch_.path() / "keys.txt";
-    const fs::path trace = scratch_.path() / "trace.txt";
+    const fs::path keys = scratch_.path / "keys.txt";
+    const fs::path trace = scratch_.path / "trace.txt";
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::ofstream(keys) << randomKeyScript(seed, kIterations);
         const std::vector<std::string> run{"--seed", std::to_string(seed), "--iterations",
                                            std::to_string(kIterations), "--keys", keys.string(), "--trace",
                                            trace.string()};
-        ASSERT_EQ(runReplay(run), 0);
-        const std::vector<Json> lines = readTrace(trace);
+        ASSERT_EQ(replayOnGeneratedData(run, scratch_.path), 0);
+        const std::vector<TraceLine> lines = readTrace(trace);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(kIterations));
 
         // The iterations that set up a floor, whose handler is the state the one before left.
         std::vector<bool> newFloor(lines.size(), false);
         std::string setUps;
         for (std::size_t i = 1; i < lines.size(); ++i) {
-            newFloor[i] = lines[i - 1]["gameState"].asInt() == FloorSetup;
+            newFloor[i] = lines[i - 1].gameState == FloorSetup;
             if (newFloor[i]) setUps += (setUps.empty() ? "" : ",") + std::to_string(i + 1);
         }
         ASSERT_FALSE(setUps.empty());
         std::vector<std::string> again = run;
         again.insert(again.end(), {"--state-at", setUps});
-        ASSERT_EQ(runReplay(again), 0);
-        const std::vector<Json> withKinds = readTrace(trace);
+        ASSERT_EQ(replayOnGeneratedData(again, scratch_.path), 0);
+        const std::vector<TraceLine> withKinds = readTrace(trace);
         ASSERT_EQ(withKinds.size(), lines.size());
 
-        std::optional<Kinds> kinds;
+        std::optional<RoomKinds> kinds;
         std::array<Place, kEnemyCount> placed{};
         for (std::size_t i = 1; i < lines.size(); ++i) {
-            if (newFloor[i]) kinds.emplace(withKinds[i]["roomKinds"]);
+            if (newFloor[i]) {
+                ASSERT_TRUE(withKinds[i].hasState) << "no room kinds in iteration " << i + 1;
+                kinds = withKinds[i].roomKinds;
+            }
             if (!kinds) continue;
             for (std::size_t e = 0; e < kEnemyCount; ++e) {
                 SCOPED_TRACE(testing::Message() << "iteration " << i + 1 << ", enemy " << e);
-                checkEnemy(lines[i]["enemies"][e], lines[i - 1]["enemies"][e], newFloor[i], *kinds, placed[e]);
+                checkEnemy(lines[i].enemies[e], lines[i - 1].enemies[e], newFloor[i], *kinds, placed[e]);
                 if (HasFatalFailure()) return;
             }
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
 #include "data_folder.hpp"
 #include "spoil.hpp"
 #include "spoiled_run.hpp"
@@ -19,26 +20,47 @@ namespace fs = std::filesystem;
 namespace {
 
 struct GameFile {
-    const char* gamePath;  // as the game loads it
-    const char* name;      // for the test's name
+    const char* name = "";      // for the test's name
+    const char* gamePath = "";  // as the game loads it
 };
 
 const GameFile kPictures[] = {
-    {"Image\\タイトル.jpg", "title"},       {"Image\\mask1.bmp", "mask1"},        {"image\\mask2.bmp", "mask2"},
-    {"image\\mask3.bmp", "mask3"},           {"Image\\minimap.bmp", "minimap"},    {"Image\\えねみー.png", "enemy_front"},
-    {"Image\\えねみー横.png", "enemy_side"}, {"Image\\えねみー横2.png", "enemy_side2"},
-    {"Image\\えねみー後.png", "enemy_back"}, {"Image\\主人公前.png", "hero_front"}, {"Image\\主人公左.png", "hero_left"},
-    {"Image\\主人公右.png", "hero_right"},   {"Image\\主人公後.png", "hero_back"}, {"Image\\yuka.bmp", "floor"},
-    {"Image\\kabe.bmp", "wall"},             {"Image\\denchi.bmp", "battery"},     {"Image\\memo.bmp", "memo"},
-    {"Image\\warp.bmp", "warp"},             {"Image\\warpfinal.bmp", "final_warp"}, {"Image\\key.bmp", "key"},
-    {"Image\\GAMEOVER.jpg", "game_over"},    {"Image\\window.png", "window"},      {"Image\\happyend.jpg", "happy_end"},
+    {.name = "title", .gamePath = "Image\\タイトル.jpg"},
+    {.name = "mask1", .gamePath = "Image\\mask1.bmp"},
+    {.name = "mask2", .gamePath = "image\\mask2.bmp"},
+    {.name = "mask3", .gamePath = "image\\mask3.bmp"},
+    {.name = "minimap", .gamePath = "Image\\minimap.bmp"},
+    {.name = "enemy_front", .gamePath = "Image\\えねみー.png"},
+    {.name = "enemy_side", .gamePath = "Image\\えねみー横.png"},
+    {.name = "enemy_side2", .gamePath = "Image\\えねみー横2.png"},
+    {.name = "enemy_back", .gamePath = "Image\\えねみー後.png"},
+    {.name = "hero_front", .gamePath = "Image\\主人公前.png"},
+    {.name = "hero_left", .gamePath = "Image\\主人公左.png"},
+    {.name = "hero_right", .gamePath = "Image\\主人公右.png"},
+    {.name = "hero_back", .gamePath = "Image\\主人公後.png"},
+    {.name = "floor", .gamePath = "Image\\yuka.bmp"},
+    {.name = "wall", .gamePath = "Image\\kabe.bmp"},
+    {.name = "battery", .gamePath = "Image\\denchi.bmp"},
+    {.name = "memo", .gamePath = "Image\\memo.bmp"},
+    {.name = "warp", .gamePath = "Image\\warp.bmp"},
+    {.name = "final_warp", .gamePath = "Image\\warpfinal.bmp"},
+    {.name = "key", .gamePath = "Image\\key.bmp"},
+    {.name = "game_over", .gamePath = "Image\\GAMEOVER.jpg"},
+    {.name = "window", .gamePath = "Image\\window.png"},
+    {.name = "happy_end", .gamePath = "Image\\happyend.jpg"},
 };
 
 const GameFile kSounds[] = {
-    {"Music\\title.ogg", "title"},         {"Music\\dungeonnormal.ogg", "dungeon"}, {"Music\\gameover2.ogg", "game_over"},
-    {"Music\\happyend.ogg", "happy_end"},  {"Music\\鍵ゲット.ogg", "key"},          {"Music\\電池取得.ogg", "battery"},
-    {"Music\\ドア＋足音.ogg", "door"},     {"Music\\memo.ogg", "memo"},             {"Music\\doorclose.ogg", "door_close"},
-    {"Music\\食われる.ogg", "eaten"},
+    {.name = "title", .gamePath = "Music\\title.ogg"},
+    {.name = "dungeon", .gamePath = "Music\\dungeonnormal.ogg"},
+    {.name = "game_over", .gamePath = "Music\\gameover2.ogg"},
+    {.name = "happy_end", .gamePath = "Music\\happyend.ogg"},
+    {.name = "key", .gamePath = "Music\\鍵ゲット.ogg"},
+    {.name = "battery", .gamePath = "Music\\電池取得.ogg"},
+    {.name = "door", .gamePath = "Music\\ドア＋足音.ogg"},
+    {.name = "memo", .gamePath = "Music\\memo.ogg"},
+    {.name = "door_close", .gamePath = "Music\\doorclose.ogg"},
+    {.name = "eaten", .gamePath = "Music\\食われる.ogg"},
 };
 
 const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,         Spoil::cutTo1Percent,
@@ -140,8 +162,6 @@ void checkFileKindsOf(const std::string& gamePath)
     checkRunsOf(gamePath, kinds.size(), [&](std::size_t i) { return startWithFileOfKind(gamePath, kinds[i]); });
 }
 
-std::string nameOf(const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; }
-
 void PrintTo(const GameFile& file, std::ostream* out) { *out << file.name; }
 
 class BadPictureTest : public ::testing::TestWithParam<GameFile> {};
@@ -158,8 +178,8 @@ TEST_P(BadSoundTest, RunsThroughEveryStateAndNamesTheFile) { checkSpoilingsOf(Ge
 
 TEST_P(BadSoundTest, RunsThroughEveryStateWhenTheFileIsNoReadableRegularFile) { checkFileKindsOf(GetParam().gamePath); }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(kPictures), nameOf);
-INSTANTIATE_TEST_SUITE_P(Sounds, BadSoundTest, ::testing::ValuesIn(kSounds), nameOf);
+INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(kPictures), caseName);
+INSTANTIATE_TEST_SUITE_P(Sounds, BadSoundTest, ::testing::ValuesIn(kSounds), caseName);
 
 // Without spoiled files the script really reaches game over; otherwise the checks above would
 // prove nothing about the game-over screen.

@@ -51,7 +51,8 @@ TEST_P(BadMapTest, EveryRoomReadsTheSpoiledMapAndTheGamePlaysOn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, BadMapTest, ::testing::Values(0, 75, 150));
+INSTANTIATE_TEST_SUITE_P(Sample, BadMapTest, ::testing::Values(0, 75, 150),
+                         [](const auto& tested) { return "Map" + std::to_string(tested.param); });
 
 TEST(BadMaps, WithEveryMapMissingTheRoomsAreOpenFloorAndTheLogNamesTheMaps)
 {

@@ -19,7 +19,6 @@ bool sameIgnoringAsciiCase(const std::string& a, const std::string& b)
 fs::path makeDataFolder(const std::string& purpose)
 {
     fs::path folder = makeScratchFolder(purpose);
-    if (folder.empty()) return {};
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kGeneratedData)) {
         fs::path inside = folder / fs::relative(entry.path(), kGeneratedData);
         if (entry.is_directory()) fs::create_directories(inside);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-// A fresh folder linking to every generated data file; empty on failure.
+// A fresh folder linking to every generated data file.
 std::filesystem::path makeDataFolder(const std::string& purpose);
 
 // The file in folder that a game path ("image\\mask2.bmp") names, folders and file matched

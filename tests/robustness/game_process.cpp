@@ -1,12 +1,10 @@
 #include "game_process.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <thread>
-
 
 pid_t startProgram(const ProgramStart& start)
 {
@@ -20,23 +18,11 @@ pid_t startProgram(const ProgramStart& start)
     }
     env.insert(env.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     env.insert(env.end(), start.env.begin(), start.env.end());
-    std::vector<char*> argv;
-    for (const std::string& arg : start.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    int out = open(start.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (out < 0 || in < 0 || chdir(start.folder.c_str()) != 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    if (start.inputClosed) close(STDIN_FILENO);
-    else dup2(in, STDIN_FILENO);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    return spawn({.args = start.args,
+                  .env = env,
+                  .folder = start.folder,
+                  .output = start.output.string(),
+                  .inputClosed = start.inputClosed});
 }
 
 bool waitUntil(const std::function<bool()>& seen)

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "test_paths.hpp"
 
-inline const std::string kGameProgram = std::string(DARKMAZE_BUILD_DIR) + "/src/app/darkmaze";
+inline const std::string& kGameProgram = kGame;
 
 struct ProgramStart {
     std::vector<std::string> args;      // args[0] is the program's path

@@ -89,6 +89,7 @@ TEST_P(SoakTest, EveryIterationKeepsTheRulesAndTheSameSeedRepeatsTheTrace)
     EXPECT_FALSE(hasSanitizerReport(readText(folder_ / "second.txt")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, kSeeds + 1));
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1, kSeeds + 1),
+                         [](const auto& tested) { return "Seed" + std::to_string(tested.param); });
 
 }  // namespace

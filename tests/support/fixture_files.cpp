@@ -5,34 +5,13 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <numbers>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A new empty folder in the system's temp folder, its name starting with `prefix`.
-fs::path makeTempFolder(const std::string& prefix)
-{
-    std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), pattern);
-    return pattern;
-}
-
-// This process's own folder for test files, removed when the process ends.
-struct ProcessFolder {
-    fs::path path = makeTempFolder("darkmaze-files-");
-    ~ProcessFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 void writePage(std::ofstream& out, const ogg_page& page)
 {
@@ -94,7 +73,7 @@ int savePicture(SDL_Surface* surface, const std::string& path)
 
 std::string testFilePath(const std::string& name)
 {
-    static const ProcessFolder folder;
+    static const TempDir folder("files");
     return (folder.path / name).string();
 }
 
@@ -159,32 +138,4 @@ std::string writePicture(const std::string& path, int width, int height, const P
 std::string writeFlatPicture(const std::string& path, int width, int height, std::uint32_t colour)
 {
     return writePicture(path, width, height, [colour](int, int) { return colour; });
-}
-
-TempWorkFolder::TempWorkFolder() : path_(makeTempFolder("darkmaze-work-")), previous_(fs::current_path())
-{
-    fs::current_path(path_);
-}
-
-TempWorkFolder::~TempWorkFolder()
-{
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-TempDir::TempDir() : path(makeTempFolder("darkmaze-dir-")) {}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-}
-
-std::string TempDir::write(const std::string& name, const std::string& bytes) const
-{
-    fs::path file = path / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
 }

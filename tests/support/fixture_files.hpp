@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
+
+#include "temp_folder.hpp"
 
 // A path for a file of this name in a folder of this test process's own; the folder goes, with
 // everything in it, when the process ends.
@@ -27,31 +28,3 @@ std::string writePicture(const std::string& path, int width, int height, const P
 // Writes a 24-bit picture all of one colour (0x00RRGGBB), in the format its extension names;
 // the path.
 std::string writeFlatPicture(const std::string& path, int width, int height, std::uint32_t colour);
-
-// A new empty folder in the system's temp folder, removed with everything in it when this goes;
-// the working directory stays where it is.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    // Writes bytes to a file of this name in the folder (making its folders); its path.
-    std::string write(const std::string& name, const std::string& bytes) const;
-};
-
-// A new empty folder, the working directory for as long as this lives; then the working
-// directory is back where it was and the folder goes with everything in it.
-class TempWorkFolder {
-public:
-    TempWorkFolder();
-    ~TempWorkFolder();
-    TempWorkFolder(const TempWorkFolder&) = delete;
-    TempWorkFolder& operator=(const TempWorkFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
 #include "csv_table.hpp"
 #include "fixture_files.hpp"
 #include "game_fixture.hpp"
@@ -18,9 +19,10 @@ namespace {
 using Fields = std::vector<std::string>;
 
 struct SplitCase {
-    std::string text;
-    std::string delimiters;
-    Fields fields;
+    const char* name = "";
+    std::string text{};
+    std::string delimiters{};
+    Fields fields{};
 };
 
 void PrintTo(const SplitCase& split, std::ostream* out)
@@ -35,39 +37,44 @@ TEST_P(SplitFieldsTest, DropsEmptyFieldsAndKeepsEverythingElse)
     EXPECT_EQ(splitFields(GetParam().text, GetParam().delimiters), GetParam().fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(CsvTable, SplitFieldsTest,
-                         ::testing::Values(SplitCase{"1,2", ",", {"1", "2"}},
-                                           SplitCase{"1,,2", ",", {"1", "2"}},
-                                           SplitCase{",1,", ",", {"1"}},
-                                           SplitCase{",,,", ",", {}},
-                                           SplitCase{"", ",", {}},
-                                           SplitCase{"   ", ",", {"   "}},
-                                           SplitCase{" 1 , 2", ",", {" 1 ", " 2"}},
-                                           SplitCase{"\"a,b\"", ",", {"\"a", "b\""}},
-                                           SplitCase{"1,2\n3\r", ",", {"1", "2\n3\r"}},
-                                           SplitCase{"a,b", "", {"a,b"}},
-                                           SplitCase{"", "", {}},
-                                           SplitCase{"a;b,c d", " ,;", {"a", "b", "c", "d"}}));
+const SplitCase splitCases[] = {
+    {.name = "TwoFields", .text = "1,2", .delimiters = ",", .fields = {"1", "2"}},
+    {.name = "EmptyFieldBetween", .text = "1,,2", .delimiters = ",", .fields = {"1", "2"}},
+    {.name = "EmptyFieldsAtTheEnds", .text = ",1,", .delimiters = ",", .fields = {"1"}},
+    {.name = "OnlyDelimiters", .text = ",,,", .delimiters = ",", .fields = {}},
+    {.name = "EmptyText", .text = "", .delimiters = ",", .fields = {}},
+    {.name = "BlanksAreAField", .text = "   ", .delimiters = ",", .fields = {"   "}},
+    {.name = "BlanksAroundAreKept", .text = " 1 , 2", .delimiters = ",", .fields = {" 1 ", " 2"}},
+    {.name = "QuotesDoNotProtectDelimiters", .text = "\"a,b\"", .delimiters = ",", .fields = {"\"a", "b\""}},
+    {.name = "LineEndsStayInFields", .text = "1,2\n3\r", .delimiters = ",", .fields = {"1", "2\n3\r"}},
+    {.name = "NoDelimiters", .text = "a,b", .delimiters = "", .fields = {"a,b"}},
+    {.name = "NoTextAndNoDelimiters", .text = "", .delimiters = "", .fields = {}},
+    {.name = "SeveralDelimiters", .text = "a;b,c d", .delimiters = " ,;", .fields = {"a", "b", "c", "d"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(CsvTable, SplitFieldsTest, ::testing::ValuesIn(splitCases), caseName);
 
 struct TableCase {
-    const char* name;
-    std::string bytes;
-    CsvTable rows;
+    const char* name = "";
+    std::string bytes{};  // the file's
+    CsvTable rows{};
 };
 
 void PrintTo(const TableCase& tableCase, std::ostream* out) { *out << tableCase.name; }
 
 const TableCase tableCases[] = {
-    {"EmptyFile", "", {}},
-    {"OnlyEmptyLines", "\r\n\r\n\r\n", {}},
-    {"EmptyLinesMakeNoRow", "\r\n1,2\r\n\r\n3\r\n\r\n", {{"1", "2"}, {"3"}}},
-    {"LastLineWithoutCrLf", "1\r\n2", {{"1"}, {"2"}}},
-    {"CommasOnlyLineIsARowWithoutFields", ",,\r\n1", {{}, {"1"}}},
-    {"BlanksOnlyLineIsOneField", "  \r\n", {{"  "}}},
-    {"LoneLfAndCrStayInFields", "1,2\n3\r\n", {{"1", "2\n3"}}},
-    {"QuotesDoNotProtectCommas", "\"1,2\",3\r\n", {{"\"1", "2\"", "3"}}},
-    {"FieldSpanningTheCutBecomesTwo", std::string(995, '1') + ",2345678\r\n", {{std::string(995, '1'), "234"}, {"5678"}}},
-    {"NulEndsTheLine", "1,2\0,3\r\n4"s, {{"1", "2"}}},
+    {.name = "EmptyFile", .bytes = "", .rows = {}},
+    {.name = "OnlyEmptyLines", .bytes = "\r\n\r\n\r\n", .rows = {}},
+    {.name = "EmptyLinesMakeNoRow", .bytes = "\r\n1,2\r\n\r\n3\r\n\r\n", .rows = {{"1", "2"}, {"3"}}},
+    {.name = "LastLineWithoutCrLf", .bytes = "1\r\n2", .rows = {{"1"}, {"2"}}},
+    {.name = "CommasOnlyLineIsARowWithoutFields", .bytes = ",,\r\n1", .rows = {{}, {"1"}}},
+    {.name = "BlanksOnlyLineIsOneField", .bytes = "  \r\n", .rows = {{"  "}}},
+    {.name = "LoneLfAndCrStayInFields", .bytes = "1,2\n3\r\n", .rows = {{"1", "2\n3"}}},
+    {.name = "QuotesDoNotProtectCommas", .bytes = "\"1,2\",3\r\n", .rows = {{"\"1", "2\"", "3"}}},
+    {.name = "FieldSpanningTheCutBecomesTwo",
+     .bytes = std::string(995, '1') + ",2345678\r\n",
+     .rows = {{std::string(995, '1'), "234"}, {"5678"}}},
+    {.name = "NulEndsTheLine", .bytes = "1,2\0,3\r\n4"s, .rows = {{"1", "2"}}},
 };
 
 class ReadCsvTableTest : public GameTest, public ::testing::WithParamInterface<TableCase> {};
@@ -81,8 +88,7 @@ TEST_P(ReadCsvTableTest, RowsAreTheNonEmptyLines)
     EXPECT_EQ(table, GetParam().rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(CsvTable, ReadCsvTableTest, ::testing::ValuesIn(tableCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(CsvTable, ReadCsvTableTest, ::testing::ValuesIn(tableCases), caseName);
 
 class ReadCsvTableCallsTest : public GameTest {
 protected:

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_names.hpp"
 #include "doors.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
@@ -49,21 +50,33 @@ std::set<int> reachedFromRoom0()
 }
 
 struct SearchCase {
-    const char* name;
-    std::vector<Door> doors;
-    int target;
-    int pathLength;
-    std::set<int> visited;
+    const char* name = "";
+    std::vector<Door> doors{};  // open before the search
+    int target = 0;             // searched for from room 0
+    int pathLength = 0;         // left by the search: 0 when the target was not reached
+    std::set<int> visited{};    // the rooms marked on the way
 };
 
 void PrintTo(const SearchCase& search, std::ostream* out) { *out << search.name; }
 
 const SearchCase searchCases[] = {
-    {"NextDoor", {{0, 1}}, 1, 1, {0, 1}},
-    {"AscendingRoomsFirst", {{0, 1}, {1, 4}, {3, 4}, {0, 3}}, 3, 3, {0, 1, 4, 3}},
-    {"FirstPathNotShortest", {{0, 1}, {1, 2}, {2, 5}, {4, 5}, {0, 3}, {3, 4}}, 4, 4, {0, 1, 2, 5, 4}},
-    {"DeadEndsAreLeft", {{0, 1}, {1, 2}, {0, 3}, {3, 6}}, 6, 2, {0, 3, 6}},
-    {"Unreachable", {{0, 1}, {1, 2}, {3, 4}}, 4, 0, {0}},
+    {.name = "NextDoor", .doors = {{0, 1}}, .target = 1, .pathLength = 1, .visited = {0, 1}},
+    {.name = "AscendingRoomsFirst",
+     .doors = {{0, 1}, {1, 4}, {3, 4}, {0, 3}},
+     .target = 3,
+     .pathLength = 3,
+     .visited = {0, 1, 4, 3}},
+    {.name = "FirstPathNotShortest",
+     .doors = {{0, 1}, {1, 2}, {2, 5}, {4, 5}, {0, 3}, {3, 4}},
+     .target = 4,
+     .pathLength = 4,
+     .visited = {0, 1, 2, 5, 4}},
+    {.name = "DeadEndsAreLeft",
+     .doors = {{0, 1}, {1, 2}, {0, 3}, {3, 6}},
+     .target = 6,
+     .pathLength = 2,
+     .visited = {0, 3, 6}},
+    {.name = "Unreachable", .doors = {{0, 1}, {1, 2}, {3, 4}}, .target = 4, .pathLength = 0, .visited = {0}},
 };
 
 class SearchDoorPathTest : public ::testing::TestWithParam<SearchCase> {};
@@ -81,14 +94,13 @@ TEST_P(SearchDoorPathTest, FollowsTheFirstSimplePath)
     EXPECT_EQ(visited, GetParam().visited);
 }
 
-INSTANTIATE_TEST_SUITE_P(Doors, SearchDoorPathTest, ::testing::ValuesIn(searchCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Doors, SearchDoorPathTest, ::testing::ValuesIn(searchCases), caseName);
 
 // The draws of makeDoors, in order: 8 across (a, a+1), then 6 up and down (a, a+3), per attempt.
 struct AttemptsCase {
-    const char* name;
-    std::vector<int> draws;
-    std::set<Door> doors;
+    const char* name = "";
+    std::vector<int> draws{};
+    std::set<Door> doors{};  // the doors of the set kept
 };
 
 void PrintTo(const AttemptsCase& attempts, std::ostream* out) { *out << attempts.name; }
@@ -110,10 +122,10 @@ std::vector<int> join(std::initializer_list<std::vector<int>> attempts)
 }
 
 const AttemptsCase attemptsCases[] = {
-    {"ConnectedFirstTime", combOfRows, combDoors},
-    {"AllShutThenAllOpen", join({allShut, allOpen}), neighbourPairs},
-    {"OnlyDiscardedOpenIsRejected", join({onlyDiscardedOpen, allOpen}), neighbourPairs},
-    {"OneRoomCutOffIsRejectedAndRedrawn", join({room8Shut, combOfRows}), combDoors},
+    {.name = "ConnectedFirstTime", .draws = combOfRows, .doors = combDoors},
+    {.name = "AllShutThenAllOpen", .draws = join({allShut, allOpen}), .doors = neighbourPairs},
+    {.name = "OnlyDiscardedOpenIsRejected", .draws = join({onlyDiscardedOpen, allOpen}), .doors = neighbourPairs},
+    {.name = "OneRoomCutOffIsRejectedAndRedrawn", .draws = join({room8Shut, combOfRows}), .doors = combDoors},
 };
 
 class MakeDoorsScriptedTest : public GameTest, public ::testing::WithParamInterface<AttemptsCase> {};
@@ -134,8 +146,7 @@ TEST_P(MakeDoorsScriptedTest, RedrawsUntilEveryRoomIsReached)
     EXPECT_EQ(unreachableCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Doors, MakeDoorsScriptedTest, ::testing::ValuesIn(attemptsCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Doors, MakeDoorsScriptedTest, ::testing::ValuesIn(attemptsCases), caseName);
 
 class DoorsTest : public GameTest {};
 

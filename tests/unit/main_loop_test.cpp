@@ -2,12 +2,12 @@
 // launch, two presentations per iteration, the G and Esc tests, held keys and the loop's end.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "headless.hpp"
 #include "kit.hpp"
 #include "main_loop.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -115,19 +116,14 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::string name = (fs::temp_directory_path() / "darkmaze-loop-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-        previous_ = fs::current_path();
+        dir_ = folder_.emplace("loop").path();
         fs::create_directory(dir_ / "Image");
         writeTitlePicture(dir_ / "Image" / "タイトル.jpg");
-        fs::current_path(dir_);
     }
 
     void TearDown() override
     {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
+        folder_.reset();
         GameTest::TearDown();
     }
 
@@ -141,8 +137,8 @@ protected:
     }
 
     LoopDriver driver_;
+    std::optional<TempWorkFolder> folder_;
     fs::path dir_;
-    fs::path previous_;
 };
 
 TEST_F(MainLoopTest, LaunchShowsTwoBlackFramesThenTheTitle)

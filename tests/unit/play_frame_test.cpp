@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
 #include "directions.hpp"
 #include "fixture_files.hpp"
 #include "game_data.hpp"
@@ -14,6 +15,7 @@
 #include "headless.hpp"
 #include "kit.hpp"
 #include "play_frame.hpp"
+#include "test_paths.hpp"
 
 namespace {
 
@@ -30,8 +32,8 @@ int loadSolid(const std::string& name, std::uint32_t colour)
     return loadPicture(writeFlatPicture(testFilePath(name + ".bmp"), 48, 48, colour).c_str(), 0);
 }
 
-// The sounds of the generated data folder, when the build has made it.
-std::string musicFile(const char* name) { return std::string(DARKMAZE_BUILD_DIR) + "/data/Music/" + name; }
+// A sound of the generated data set.
+std::string musicFile(const char* name) { return (kGeneratedData / "Music" / name).string(); }
 
 // A player in the middle of room 4 on an empty floor, with lit pictures and nothing to pick up.
 class PlayFrameTest : public GameTest {
@@ -66,10 +68,9 @@ protected:
         timeCount = 40;
     }
 
-    // Loads the pickup sounds from the generated data; false when the build has none.
+    // Loads the pickup sounds from the generated data; false when they cannot be loaded.
     static bool loadPickupSounds()
     {
-        if (!std::filesystem::exists(musicFile("鍵ゲット.ogg"))) return false;
         keySound = loadSound(musicFile("鍵ゲット.ogg").c_str(), 3, -1);
         batterySound = loadSound(musicFile("電池取得.ogg").c_str(), 3, -1);
         headless::takeCalls();
@@ -108,10 +109,10 @@ protected:
 };
 
 struct PickupCase {
-    const char* name;
-    bool battery;        // the battery's spot, else the key's
-    ItemSpot spot;
-    bool taken;
+    const char* name = "";
+    bool battery = false;  // the battery's spot, else the key's
+    ItemSpot spot{};
+    bool taken = false;
 };
 
 class PlayFramePickup : public PlayFrameTest, public ::testing::WithParamInterface<PickupCase> {};
@@ -119,7 +120,7 @@ class PlayFramePickup : public PlayFrameTest, public ::testing::WithParamInterfa
 TEST_P(PlayFramePickup, ItemOnThePlayersCellIsTakenWithItsSound)
 {
     const PickupCase& c = GetParam();
-    if (!loadPickupSounds()) GTEST_SKIP() << "no generated data in the build";
+    ASSERT_TRUE(loadPickupSounds()) << "the pickup sounds of the generated data in " << kGeneratedData;
     ItemSpot& spot = c.battery ? batterySpot : keySpot;
     spot = c.spot;
     runFrame();
@@ -132,14 +133,15 @@ TEST_P(PlayFramePickup, ItemOnThePlayersCellIsTakenWithItsSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spots, PlayFramePickup,
-    ::testing::Values(PickupCase{"KeyOnTheCell", false, {4, 4, 4, 1}, true},
-                      PickupCase{"KeyNextToIt", false, {4, 5, 4, 1}, false},
-                      PickupCase{"KeyInAnotherRoom", false, {3, 4, 4, 1}, false},
-                      PickupCase{"KeyTakenBefore", false, {4, 4, 4, 0}, false},
-                      PickupCase{"BatteryOnTheCell", true, {4, 4, 4, 1}, true},
-                      PickupCase{"BatteryInAnotherRoom", true, {5, 4, 4, 1}, false},
-                      PickupCase{"BatteryTakenBefore", true, {4, 4, 4, 0}, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(
+        PickupCase{.name = "KeyOnTheCell", .battery = false, .spot = {4, 4, 4, 1}, .taken = true},
+        PickupCase{.name = "KeyNextToIt", .battery = false, .spot = {4, 5, 4, 1}, .taken = false},
+        PickupCase{.name = "KeyInAnotherRoom", .battery = false, .spot = {3, 4, 4, 1}, .taken = false},
+        PickupCase{.name = "KeyTakenBefore", .battery = false, .spot = {4, 4, 4, 0}, .taken = false},
+        PickupCase{.name = "BatteryOnTheCell", .battery = true, .spot = {4, 4, 4, 1}, .taken = true},
+        PickupCase{.name = "BatteryInAnotherRoom", .battery = true, .spot = {5, 4, 4, 1}, .taken = false},
+        PickupCase{.name = "BatteryTakenBefore", .battery = true, .spot = {4, 4, 4, 0}, .taken = false}),
+    caseName);
 
 TEST_F(PlayFrameTest, KeyIsTakenOnlyInTheFrameTheStepArrives)
 {
@@ -157,13 +159,13 @@ TEST_F(PlayFrameTest, KeyIsTakenOnlyInTheFrameTheStepArrives)
 }
 
 struct LightCase {
-    const char* name;
-    int batteries;
-    int light;
-    bool space;
-    bool batteryUnderfoot;
-    int batteriesAfter;
-    int lightAfter;
+    const char* name = "";
+    int batteries = 0;
+    int light = 0;
+    bool space = false;
+    bool batteryUnderfoot = false;
+    int batteriesAfter = 0;
+    int lightAfter = 0;
 };
 
 class PlayFrameLight : public PlayFrameTest, public ::testing::WithParamInterface<LightCase> {};
@@ -181,12 +183,15 @@ TEST_P(PlayFrameLight, SpaceSpendsABatteryToRaiseTheLightToTwo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayFrameLight,
-    ::testing::Values(LightCase{"Spent", 2, 1, true, false, 1, 2},
-                      LightCase{"NoSpace", 2, 1, false, false, 2, 1},
-                      LightCase{"NoBattery", 0, 1, true, false, 0, 1},
-                      LightCase{"AlreadyStrong", 3, 2, true, false, 3, 2},
-                      LightCase{"BatteryFoundAndSpentInOneFrame", 0, 1, true, true, 0, 2}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(
+        LightCase{.name = "Spent", .batteries = 2, .light = 1, .space = true, .batteriesAfter = 1, .lightAfter = 2},
+        LightCase{.name = "NoSpace", .batteries = 2, .light = 1, .space = false, .batteriesAfter = 2, .lightAfter = 1},
+        LightCase{.name = "NoBattery", .batteries = 0, .light = 1, .space = true, .batteriesAfter = 0, .lightAfter = 1},
+        LightCase{.name = "AlreadyStrong", .batteries = 3, .light = 2, .space = true,
+                  .batteriesAfter = 3, .lightAfter = 2},
+        LightCase{.name = "BatteryFoundAndSpentInOneFrame", .batteries = 0, .light = 1, .space = true,
+                  .batteryUnderfoot = true, .batteriesAfter = 0, .lightAfter = 2}),
+    caseName);
 
 TEST_F(PlayFrameTest, SpaceHeldThroughAFloorSpendsOneBattery)
 {
@@ -221,13 +226,13 @@ TEST_F(PlayFrameTest, TimeTextShowsTheCounterAfterThisFramesIncrement)
 }
 
 struct StatusCase {
-    const char* name;
-    int batteries;
-    int key;
-    int floor;
-    int light;
-    int memos;
-    std::vector<const char*> lines;
+    const char* name = "";
+    int batteries = 0;
+    int key = 0;
+    int floor = 0;
+    int light = 0;
+    int memos = 0;
+    std::vector<const char*> lines{};
 };
 
 class PlayFrameStatus : public PlayFrameTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -254,11 +259,11 @@ TEST_P(PlayFrameStatus, FiveLinesOnThePanel)
 
 INSTANTIATE_TEST_SUITE_P(Panels, PlayFrameStatus,
     ::testing::Values(
-        StatusCase{"StartOfARun", 2, 0, 0, 1, 0,
-                   {"電池残り 2 個", "鍵　無", "第1階層", "光の強さ　1", "メモの数　0"}},
-        StatusCase{"LateInARun", 11, 1, 3, 2, 2,
-                   {"電池残り 11 個", "鍵　有", "第4階層", "光の強さ　2", "メモの数　2"}}),
-    [](const auto& test) { return std::string(test.param.name); });
+        StatusCase{.name = "StartOfARun", .batteries = 2, .key = 0, .floor = 0, .light = 1, .memos = 0,
+                   .lines = {"電池残り 2 個", "鍵　無", "第1階層", "光の強さ　1", "メモの数　0"}},
+        StatusCase{.name = "LateInARun", .batteries = 11, .key = 1, .floor = 3, .light = 2, .memos = 2,
+                   .lines = {"電池残り 11 個", "鍵　有", "第4階層", "光の強さ　2", "メモの数　2"}}),
+    caseName);
 
 TEST_F(PlayFrameTest, PanelLeavesTheLastColumnAndRowBlackAndTheDarknessCoversThePlayArea)
 {
@@ -272,13 +277,15 @@ TEST_F(PlayFrameTest, PanelLeavesTheLastColumnAndRowBlackAndTheDarknessCoversThe
     EXPECT_EQ(pixel(559, 400), 0xFFFF00u);  // the minimap's disc on room 4
 }
 
+enum class Item { key, warp, battery };
+
 struct ItemPictureCase {
-    const char* name;
-    int item;  // 0 key, 1 warp, 2 battery
-    int room;
-    int present;
-    int floor;
-    std::uint32_t colour;
+    const char* name = "";
+    Item item = Item::key;
+    int room = 0;
+    int present = 0;
+    int floor = 0;
+    std::uint32_t colour = 0;  // seen on its cell
 };
 
 class PlayFrameItems : public PlayFrameTest, public ::testing::WithParamInterface<ItemPictureCase> {};
@@ -287,24 +294,30 @@ TEST_P(PlayFrameItems, ItemPictureOnItsCellInThePlayersRoom)
 {
     const ItemPictureCase& c = GetParam();
     floorIndex = c.floor;
-    if (c.item == 0) keySpot = {c.room, 5, 3, c.present};
-    if (c.item == 1) warpSpot = {c.room, 5, 3};
-    if (c.item == 2) batterySpot = {c.room, 5, 3, c.present};
+    if (c.item == Item::key) keySpot = {c.room, 5, 3, c.present};
+    if (c.item == Item::warp) warpSpot = {c.room, 5, 3};
+    if (c.item == Item::battery) batterySpot = {c.room, 5, 3, c.present};
     runFrame();
     EXPECT_EQ(pixel(24 + 48 * 5, 24 + 48 * 3), c.colour);
     EXPECT_EQ(pixel(24 + 48 * 5 + 47, 24 + 48 * 3 + 47), c.colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PlayFrameItems,
-    ::testing::Values(ItemPictureCase{"Key", 0, 4, 1, 0, kKeyColour},
-                      ItemPictureCase{"KeyTaken", 0, 4, 0, 0, 0},
-                      ItemPictureCase{"KeyInAnotherRoom", 0, 1, 1, 0, 0},
-                      ItemPictureCase{"Warp", 1, 4, 0, 2, kWarpColour},
-                      ItemPictureCase{"FinalWarpOnTheFourthFloor", 1, 4, 0, 3, kFinalWarpColour},
-                      ItemPictureCase{"WarpInAnotherRoom", 1, 7, 0, 0, 0},
-                      ItemPictureCase{"Battery", 2, 4, 1, 0, kBatteryColour},
-                      ItemPictureCase{"BatteryTaken", 2, 4, 0, 0, 0}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(
+        ItemPictureCase{.name = "Key", .item = Item::key, .room = 4, .present = 1, .floor = 0, .colour = kKeyColour},
+        ItemPictureCase{.name = "KeyTaken", .item = Item::key, .room = 4, .present = 0, .floor = 0, .colour = 0},
+        ItemPictureCase{.name = "KeyInAnotherRoom", .item = Item::key, .room = 1, .present = 1, .floor = 0,
+                        .colour = 0},
+        ItemPictureCase{.name = "Warp", .item = Item::warp, .room = 4, .present = 0, .floor = 2, .colour = kWarpColour},
+        ItemPictureCase{.name = "FinalWarpOnTheFourthFloor", .item = Item::warp, .room = 4, .present = 0, .floor = 3,
+                        .colour = kFinalWarpColour},
+        ItemPictureCase{.name = "WarpInAnotherRoom", .item = Item::warp, .room = 7, .present = 0, .floor = 0,
+                        .colour = 0},
+        ItemPictureCase{.name = "Battery", .item = Item::battery, .room = 4, .present = 1, .floor = 0,
+                        .colour = kBatteryColour},
+        ItemPictureCase{.name = "BatteryTaken", .item = Item::battery, .room = 4, .present = 0, .floor = 0,
+                        .colour = 0}),
+    caseName);
 
 TEST_F(PlayFrameTest, PlayerIsDrawnOverTheWarp)
 {

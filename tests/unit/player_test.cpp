@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
 #include "directions.hpp"
 #include "fixture_files.hpp"
 #include "game_data.hpp"
@@ -46,12 +47,12 @@ protected:
 };
 
 struct KeyOrderCase {
-    const char* name;
-    std::vector<int> keys;
-    int wallCol;  // a wall at (wallCol, 4) of room 4; -1 for none
-    int facing;
-    int col;      // column after nine frames
-    int row;
+    const char* name = "";
+    std::vector<int> keys{};
+    int wallCol = -1;  // a wall at (wallCol, 4) of room 4; -1 for none
+    int facing = 0;
+    int col = 0;       // after nine frames
+    int row = 0;
 };
 
 class PlayerKeyOrder : public PlayerTest, public ::testing::WithParamInterface<KeyOrderCase> {};
@@ -69,12 +70,15 @@ TEST_P(PlayerKeyOrder, OnlyTheFirstArrowDownIsHandled)
 
 INSTANTIATE_TEST_SUITE_P(Keys, PlayerKeyOrder,
     ::testing::Values(
-        KeyOrderCase{"LeftAndUpAgainstAWallOnlyTurns", {kKeyLeft, kKeyUp}, 3, DirLeft, 4, 4},
-        KeyOrderCase{"RightAndDownStepsRight", {kKeyRight, kKeyDown}, -1, DirRight, 5, 4},
-        KeyOrderCase{"AllFourStepLeft", {kKeyDown, kKeyUp, kKeyRight, kKeyLeft}, -1, DirLeft, 3, 4},
-        KeyOrderCase{"UpWinsOverDown", {kKeyUp, kKeyDown}, -1, DirUp, 4, 3},
-        KeyOrderCase{"DownAlone", {kKeyDown}, -1, DirDown, 4, 5}),
-    [](const auto& test) { return std::string(test.param.name); });
+        KeyOrderCase{.name = "LeftAndUpAgainstAWallOnlyTurns", .keys = {kKeyLeft, kKeyUp}, .wallCol = 3,
+                     .facing = DirLeft, .col = 4, .row = 4},
+        KeyOrderCase{.name = "RightAndDownStepsRight", .keys = {kKeyRight, kKeyDown},
+                     .facing = DirRight, .col = 5, .row = 4},
+        KeyOrderCase{.name = "AllFourStepLeft", .keys = {kKeyDown, kKeyUp, kKeyRight, kKeyLeft},
+                     .facing = DirLeft, .col = 3, .row = 4},
+        KeyOrderCase{.name = "UpWinsOverDown", .keys = {kKeyUp, kKeyDown}, .facing = DirUp, .col = 4, .row = 3},
+        KeyOrderCase{.name = "DownAlone", .keys = {kKeyDown}, .facing = DirDown, .col = 4, .row = 5}),
+    caseName);
 
 TEST_F(PlayerTest, AnyCellThatIsNotFloorOnlyTurnsThePlayer)
 {
@@ -112,11 +116,12 @@ TEST_F(PlayerTest, HeldKeyStepsEveryNineFramesWithOffsetsOfSixPixels)
 }
 
 struct StepAxisCase {
-    int key;
-    int offsetX;  // three frames into the step
-    int offsetY;
-    int col;      // after arrival
-    int row;
+    const char* name = "";
+    int key = 0;
+    int offsetX = 0;  // three frames into the step
+    int offsetY = 0;
+    int col = 0;      // after arrival
+    int row = 0;
 };
 
 class PlayerStepAxis : public PlayerTest, public ::testing::WithParamInterface<StepAxisCase> {};
@@ -142,8 +147,12 @@ TEST_P(PlayerStepAxis, OffsetsGrowAlongTheStepAndTheCellChangesOnArrival)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, PlayerStepAxis,
-    ::testing::Values(StepAxisCase{kKeyLeft, -18, 0, 3, 4}, StepAxisCase{kKeyRight, 18, 0, 5, 4},
-                      StepAxisCase{kKeyUp, 0, -18, 4, 3}, StepAxisCase{kKeyDown, 0, 18, 4, 5}));
+    ::testing::Values(
+        StepAxisCase{.name = "Left", .key = kKeyLeft, .offsetX = -18, .offsetY = 0, .col = 3, .row = 4},
+        StepAxisCase{.name = "Right", .key = kKeyRight, .offsetX = 18, .offsetY = 0, .col = 5, .row = 4},
+        StepAxisCase{.name = "Up", .key = kKeyUp, .offsetX = 0, .offsetY = -18, .col = 4, .row = 3},
+        StepAxisCase{.name = "Down", .key = kKeyDown, .offsetX = 0, .offsetY = 18, .col = 4, .row = 5}),
+    caseName);
 
 TEST_F(PlayerTest, KeyPressedDuringAStepIsLost)
 {
@@ -162,12 +171,12 @@ TEST_F(PlayerTest, KeyPressedDuringAStepIsLost)
 }
 
 struct DoorwayCase {
-    const char* name;
-    int room, col, row;
-    int key;
-    int doorA, doorB;  // the door set in the matrix (both entries); -1 for none
-    int toRoom, toCol, toRow;
-    int facing;
+    const char* name = "";
+    int room = 0, col = 0, row = 0;
+    int key = 0;
+    int doorA = -1, doorB = -1;  // the door set in the matrix (both entries); -1 for none
+    int toRoom = 0, toCol = 0, toRow = 0;
+    int facing = 0;
 };
 
 class PlayerDoorway : public PlayerTest, public ::testing::WithParamInterface<DoorwayCase> {};
@@ -190,17 +199,27 @@ TEST_P(PlayerDoorway, PassesOnlyThroughADoorOnTheMiddleLine)
 
 INSTANTIATE_TEST_SUITE_P(Doorways, PlayerDoorway,
     ::testing::Values(
-        DoorwayCase{"LeftIntoRoom3", 4, 0, 4, kKeyLeft, 4, 3, 3, 8, 4, DirLeft},
-        DoorwayCase{"RightIntoRoom5", 4, 8, 4, kKeyRight, 4, 5, 5, 0, 4, DirRight},
-        DoorwayCase{"UpIntoRoom1", 4, 4, 0, kKeyUp, 4, 1, 1, 4, 8, DirUp},
-        DoorwayCase{"DownIntoRoom7", 4, 4, 8, kKeyDown, 4, 7, 7, 4, 0, DirDown},
-        DoorwayCase{"OffTheMiddleLine", 4, 0, 3, kKeyLeft, 4, 3, 4, 0, 3, DirLeft},
-        DoorwayCase{"NoDoor", 4, 0, 4, kKeyLeft, 4, 5, 4, 0, 4, DirLeft},
-        DoorwayCase{"NoLeftNeighbourOfRoom3", 3, 0, 4, kKeyLeft, 3, 2, 3, 0, 4, DirLeft},
-        DoorwayCase{"NoRightNeighbourOfRoom2", 2, 8, 4, kKeyRight, 2, 3, 2, 8, 4, DirRight},
-        DoorwayCase{"NoNeighbourBelowRoom7", 7, 4, 8, kKeyDown, 7, 4, 7, 4, 8, DirDown},
-        DoorwayCase{"NoNeighbourAboveRoom1", 1, 4, 0, kKeyUp, 1, 4, 1, 4, 0, DirUp}),
-    [](const auto& test) { return std::string(test.param.name); });
+        DoorwayCase{.name = "LeftIntoRoom3", .room = 4, .col = 0, .row = 4, .key = kKeyLeft,
+                    .doorA = 4, .doorB = 3, .toRoom = 3, .toCol = 8, .toRow = 4, .facing = DirLeft},
+        DoorwayCase{.name = "RightIntoRoom5", .room = 4, .col = 8, .row = 4, .key = kKeyRight,
+                    .doorA = 4, .doorB = 5, .toRoom = 5, .toCol = 0, .toRow = 4, .facing = DirRight},
+        DoorwayCase{.name = "UpIntoRoom1", .room = 4, .col = 4, .row = 0, .key = kKeyUp,
+                    .doorA = 4, .doorB = 1, .toRoom = 1, .toCol = 4, .toRow = 8, .facing = DirUp},
+        DoorwayCase{.name = "DownIntoRoom7", .room = 4, .col = 4, .row = 8, .key = kKeyDown,
+                    .doorA = 4, .doorB = 7, .toRoom = 7, .toCol = 4, .toRow = 0, .facing = DirDown},
+        DoorwayCase{.name = "OffTheMiddleLine", .room = 4, .col = 0, .row = 3, .key = kKeyLeft,
+                    .doorA = 4, .doorB = 3, .toRoom = 4, .toCol = 0, .toRow = 3, .facing = DirLeft},
+        DoorwayCase{.name = "NoDoor", .room = 4, .col = 0, .row = 4, .key = kKeyLeft,
+                    .doorA = 4, .doorB = 5, .toRoom = 4, .toCol = 0, .toRow = 4, .facing = DirLeft},
+        DoorwayCase{.name = "NoLeftNeighbourOfRoom3", .room = 3, .col = 0, .row = 4, .key = kKeyLeft,
+                    .doorA = 3, .doorB = 2, .toRoom = 3, .toCol = 0, .toRow = 4, .facing = DirLeft},
+        DoorwayCase{.name = "NoRightNeighbourOfRoom2", .room = 2, .col = 8, .row = 4, .key = kKeyRight,
+                    .doorA = 2, .doorB = 3, .toRoom = 2, .toCol = 8, .toRow = 4, .facing = DirRight},
+        DoorwayCase{.name = "NoNeighbourBelowRoom7", .room = 7, .col = 4, .row = 8, .key = kKeyDown,
+                    .doorA = 7, .doorB = 4, .toRoom = 7, .toCol = 4, .toRow = 8, .facing = DirDown},
+        DoorwayCase{.name = "NoNeighbourAboveRoom1", .room = 1, .col = 4, .row = 0, .key = kKeyUp,
+                    .doorA = 1, .doorB = 4, .toRoom = 1, .toCol = 4, .toRow = 0, .facing = DirUp}),
+    caseName);
 
 TEST_F(PlayerTest, DoorwayPassCostsOneFrameBetweenSteps)
 {
@@ -277,11 +296,12 @@ protected:
 };
 
 struct SpriteCase {
-    int facing;
-    int moving;
-    int t;  // timeCount modulo 8
-    int sheet;
-    int frame;
+    const char* name = "";
+    int facing = 0;
+    int moving = 0;
+    int t = 0;  // timeCount modulo 8
+    int sheet = 0;
+    int frame = 0;
 };
 
 class PlayerSpriteFrame : public PlayerSprite, public ::testing::WithParamInterface<SpriteCase> {};
@@ -298,12 +318,18 @@ TEST_P(PlayerSpriteFrame, SheetByFacingFrameByCounter)
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlayerSpriteFrame,
     ::testing::Values(
-        SpriteCase{DirRight, 0, 4, HeroRight, 3}, SpriteCase{DirRight, 1, 1, HeroRight, 3},
-        SpriteCase{DirRight, 1, 2, HeroRight, 2}, SpriteCase{DirRight, 1, 5, HeroRight, 1},
-        SpriteCase{DirRight, 1, 7, HeroRight, 0}, SpriteCase{DirLeft, 0, 6, HeroLeft, 0},
-        SpriteCase{DirLeft, 1, 3, HeroLeft, 1}, SpriteCase{DirUp, 1, 5, HeroBack, 2},
-        SpriteCase{DirUp, 1, 0, HeroBack, 0}, SpriteCase{DirDown, 1, 6, HeroFront, 3},
-        SpriteCase{DirDown, 0, 2, HeroFront, 0}));
+        SpriteCase{.name = "RightStandingAt4", .facing = DirRight, .moving = 0, .t = 4, .sheet = HeroRight, .frame = 3},
+        SpriteCase{.name = "RightWalkingAt1", .facing = DirRight, .moving = 1, .t = 1, .sheet = HeroRight, .frame = 3},
+        SpriteCase{.name = "RightWalkingAt2", .facing = DirRight, .moving = 1, .t = 2, .sheet = HeroRight, .frame = 2},
+        SpriteCase{.name = "RightWalkingAt5", .facing = DirRight, .moving = 1, .t = 5, .sheet = HeroRight, .frame = 1},
+        SpriteCase{.name = "RightWalkingAt7", .facing = DirRight, .moving = 1, .t = 7, .sheet = HeroRight, .frame = 0},
+        SpriteCase{.name = "LeftStandingAt6", .facing = DirLeft, .moving = 0, .t = 6, .sheet = HeroLeft, .frame = 0},
+        SpriteCase{.name = "LeftWalkingAt3", .facing = DirLeft, .moving = 1, .t = 3, .sheet = HeroLeft, .frame = 1},
+        SpriteCase{.name = "UpWalkingAt5", .facing = DirUp, .moving = 1, .t = 5, .sheet = HeroBack, .frame = 2},
+        SpriteCase{.name = "UpWalkingAt0", .facing = DirUp, .moving = 1, .t = 0, .sheet = HeroBack, .frame = 0},
+        SpriteCase{.name = "DownWalkingAt6", .facing = DirDown, .moving = 1, .t = 6, .sheet = HeroFront, .frame = 3},
+        SpriteCase{.name = "DownStandingAt2", .facing = DirDown, .moving = 0, .t = 2, .sheet = HeroFront, .frame = 0}),
+    caseName);
 
 TEST_F(PlayerSprite, DrawnAtTheCellPlusTheStepOffset)
 {

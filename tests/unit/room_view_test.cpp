@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
 #include "fixture_files.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
@@ -74,10 +75,10 @@ TEST_F(RoomViewTest, RoomDrawsFloorAndWallTilesAndLeavesOtherKindsBlack)
 }
 
 struct DoorwayCase {
-    const char* name;
-    int room;
-    std::vector<int> neighbours;  // matrix entries [room][n] and [n][room] set to 1
-    bool right, left, bottom, top;
+    const char* name = "";
+    int room = 0;
+    std::vector<int> neighbours{};  // matrix entries [room][n] and [n][room] set to 1
+    bool right = false, left = false, bottom = false, top = false;  // the doorways shown
 };
 
 class RoomDoorways : public RoomViewTest, public ::testing::WithParamInterface<DoorwayCase> {};
@@ -102,13 +103,15 @@ TEST_P(RoomDoorways, FloorTileStandsInEachDoorwayOfThePlayersRoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomDoorways,
-    ::testing::Values(DoorwayCase{"Room0RightAndBottom", 0, {1, 3}, true, false, true, false},
-                      DoorwayCase{"Room4AllFour", 4, {5, 3, 7, 1}, true, true, true, true},
-                      DoorwayCase{"Room8LeftAndTop", 8, {7, 5}, false, true, false, true},
-                      DoorwayCase{"Room4NoDoors", 4, {}, false, false, false, false},
-                      DoorwayCase{"Room3NotJoinedAcrossTheGridEdge", 3, {2}, false, false, false, false},
-                      DoorwayCase{"Room5NotJoinedAcrossTheGridEdge", 5, {6}, false, false, false, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(
+        DoorwayCase{.name = "Room0RightAndBottom", .room = 0, .neighbours = {1, 3}, .right = true, .bottom = true},
+        DoorwayCase{.name = "Room4AllFour", .room = 4, .neighbours = {5, 3, 7, 1},
+                    .right = true, .left = true, .bottom = true, .top = true},
+        DoorwayCase{.name = "Room8LeftAndTop", .room = 8, .neighbours = {7, 5}, .left = true, .top = true},
+        DoorwayCase{.name = "Room4NoDoors", .room = 4, .neighbours = {}},
+        DoorwayCase{.name = "Room3NotJoinedAcrossTheGridEdge", .room = 3, .neighbours = {2}},
+        DoorwayCase{.name = "Room5NotJoinedAcrossTheGridEdge", .room = 5, .neighbours = {6}}),
+    caseName);
 
 TEST_F(RoomViewTest, RoomTilesLieOverTheDoorwaysInnerPixelLine)
 {
@@ -122,10 +125,11 @@ TEST_F(RoomViewTest, RoomTilesLieOverTheDoorwaysInnerPixelLine)
 }
 
 struct LightCase {
-    const char* name;
-    int col, row, offsetX, offsetY, level;
-    std::vector<std::pair<int, int>> lit;
-    std::vector<std::pair<int, int>> dark;
+    const char* name = "";
+    int col = 0, row = 0, offsetX = 0, offsetY = 0;  // the player's
+    int level = 0;                                    // the light's strength
+    std::vector<std::pair<int, int>> lit{};           // pixels (x, y)
+    std::vector<std::pair<int, int>> dark{};
 };
 
 class RoomDarkness : public RoomViewTest, public ::testing::WithParamInterface<LightCase> {};
@@ -149,25 +153,31 @@ TEST_P(RoomDarkness, LightFollowsTheSpriteAndEverythingElseInThePlayAreaIsBlack)
 // The mask's corner is 96 pixels left of and above the sprite's, (24 + 48 x col + offset) - 96.
 INSTANTIATE_TEST_SUITE_P(Positions, RoomDarkness,
     ::testing::Values(
-        LightCase{"WeakLightOnCell44", 4, 4, 0, 0, 1,
-                  {{120 + 48, 120 + 48}, {120 + 191, 120 + 191}},
-                  {{120 + 47, 200}, {120 + 192, 200}, {0, 0}, {479, 479}, {130, 130}}},
-        LightCase{"StrongLightReachesTheWholeMask", 4, 4, 0, 0, 2,
-                  {{120, 120}, {359, 359}, {130, 130}},
-                  {{119, 200}, {360, 200}, {200, 119}, {200, 360}}},
-        LightCase{"ThreeFramesIntoAStepRight", 4, 4, 18, 0, 2,
-                  {{138, 200}, {377, 200}},
-                  {{137, 200}, {378, 200}}},
-        LightCase{"HalfwayUp", 4, 4, 0, -24, 2,
-                  {{200, 96}, {200, 335}},
-                  {{200, 95}, {200, 336}}},
-        LightCase{"CornerCellCutOffAtTheWindowEdge", 0, 0, 0, 0, 2,
-                  {{0, 0}, {167, 167}},
-                  {{168, 0}, {0, 168}}},
-        LightCase{"FarCornerStopsAtThePlayArea", 8, 8, 0, 0, 2,
-                  {{312, 312}, {479, 479}},
-                  {{311, 400}}}),
-    [](const auto& test) { return std::string(test.param.name); });
+        LightCase{.name = "WeakLightOnCell44",
+                  .col = 4, .row = 4, .offsetX = 0, .offsetY = 0, .level = 1,
+                  .lit = {{120 + 48, 120 + 48}, {120 + 191, 120 + 191}},
+                  .dark = {{120 + 47, 200}, {120 + 192, 200}, {0, 0}, {479, 479}, {130, 130}}},
+        LightCase{.name = "StrongLightReachesTheWholeMask",
+                  .col = 4, .row = 4, .offsetX = 0, .offsetY = 0, .level = 2,
+                  .lit = {{120, 120}, {359, 359}, {130, 130}},
+                  .dark = {{119, 200}, {360, 200}, {200, 119}, {200, 360}}},
+        LightCase{.name = "ThreeFramesIntoAStepRight",
+                  .col = 4, .row = 4, .offsetX = 18, .offsetY = 0, .level = 2,
+                  .lit = {{138, 200}, {377, 200}},
+                  .dark = {{137, 200}, {378, 200}}},
+        LightCase{.name = "HalfwayUp",
+                  .col = 4, .row = 4, .offsetX = 0, .offsetY = -24, .level = 2,
+                  .lit = {{200, 96}, {200, 335}},
+                  .dark = {{200, 95}, {200, 336}}},
+        LightCase{.name = "CornerCellCutOffAtTheWindowEdge",
+                  .col = 0, .row = 0, .offsetX = 0, .offsetY = 0, .level = 2,
+                  .lit = {{0, 0}, {167, 167}},
+                  .dark = {{168, 0}, {0, 168}}},
+        LightCase{.name = "FarCornerStopsAtThePlayArea",
+                  .col = 8, .row = 8, .offsetX = 0, .offsetY = 0, .level = 2,
+                  .lit = {{312, 312}, {479, 479}},
+                  .dark = {{311, 400}}}),
+    caseName);
 
 TEST_F(RoomViewTest, WithoutALightMaskThePlayAreaIsAllBlack)
 {
@@ -200,13 +210,19 @@ TEST_F(RoomViewTest, DarknessLeavesMaskingOff)
     EXPECT_EQ(pixel(5, 5), kShown);
 }
 
-class RoomMinimap : public RoomViewTest, public ::testing::WithParamInterface<std::pair<int, std::pair<int, int>>> {};
+struct MinimapCase {
+    const char* name = "";
+    int room = 0;
+    int centreX = 0, centreY = 0;  // of the disc
+};
+
+class RoomMinimap : public RoomViewTest, public ::testing::WithParamInterface<MinimapCase> {};
 
 TEST_P(RoomMinimap, DiscOfRadius19OnThePlayersRoom)
 {
-    auto [room, centre] = GetParam();
-    auto [cx, cy] = centre;
-    playerRoom = room;
+    const int cx = GetParam().centreX;
+    const int cy = GetParam().centreY;
+    playerRoom = GetParam().room;
     drawMinimap();
     EXPECT_EQ(pixel(cx, cy), kYellow);
     EXPECT_EQ(pixel(cx - 18, cy), kYellow);
@@ -218,9 +234,12 @@ TEST_P(RoomMinimap, DiscOfRadius19OnThePlayersRoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, RoomMinimap,
-    ::testing::Values(std::pair{0, std::pair{517, 358}}, std::pair{4, std::pair{559, 400}},
-                      std::pair{5, std::pair{601, 400}}, std::pair{7, std::pair{559, 442}},
-                      std::pair{8, std::pair{601, 442}}),
-    [](const auto& test) { return "Room" + std::to_string(test.param.first); });
+    ::testing::Values(
+        MinimapCase{.name = "Room0", .room = 0, .centreX = 517, .centreY = 358},
+        MinimapCase{.name = "Room4", .room = 4, .centreX = 559, .centreY = 400},
+        MinimapCase{.name = "Room5", .room = 5, .centreX = 601, .centreY = 400},
+        MinimapCase{.name = "Room7", .room = 7, .centreX = 559, .centreY = 442},
+        MinimapCase{.name = "Room8", .room = 8, .centreX = 601, .centreY = 442}),
+    caseName);
 
 }  // namespace

@@ -1,17 +1,18 @@
 // Room cells: their positions, the value of a map field, and rooms loaded from map files.
-#include <unistd.h>
-
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "rooms.hpp"
+#include "temp_folder.hpp"
+#include "test_paths.hpp"
 
-using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,24 +20,47 @@ namespace {
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-class FieldValueTest : public ::testing::TestWithParam<std::pair<std::string, std::int32_t>> {};
+struct FieldCase {
+    const char* name = "";
+    std::string text{};
+    std::int32_t value = 0;
+};
+
+class FieldValueTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldValueTest, ReadsBlanksSignAndDigits)
 {
-    EXPECT_EQ(fieldValue(GetParam().first), GetParam().second) << '"' << GetParam().first << '"';
+    EXPECT_EQ(fieldValue(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, FieldValueTest,
-    ::testing::Values(std::pair{"0"s, 0}, std::pair{"1"s, 1}, std::pair{" 1"s, 1}, std::pair{"1 "s, 1},
-                      std::pair{"+1"s, 1}, std::pair{"1a"s, 1}, std::pair{"a1"s, 0}, std::pair{"a"s, 0},
-                      std::pair{""s, 0}, std::pair{"-"s, 0}, std::pair{"-1"s, -1}, std::pair{"2"s, 2},
-                      std::pair{"007"s, 7}, std::pair{" \t\n\v\f\r-12"s, -12}, std::pair{"- 1"s, 0},
-                      std::pair{"+-1"s, 0}, std::pair{"0x1A"s, 0}, std::pair{"2147483647"s, kMax},
-                      std::pair{"2147483648"s, kMax}, std::pair{"-2147483648"s, kMin},
-                      std::pair{"-2147483649"s, kMin}, std::pair{"99999999999999999999999999"s, kMax},
-                      std::pair{"-99999999999999999999999999"s, kMin},
-                      std::pair{"-00000000000000000000000012"s, -12}));
+const FieldCase fieldCases[] = {
+    {.name = "Zero", .text = "0", .value = 0},
+    {.name = "One", .text = "1", .value = 1},
+    {.name = "LeadingBlank", .text = " 1", .value = 1},
+    {.name = "TrailingBlank", .text = "1 ", .value = 1},
+    {.name = "PlusSign", .text = "+1", .value = 1},
+    {.name = "DigitsThenLetter", .text = "1a", .value = 1},
+    {.name = "LetterFirst", .text = "a1", .value = 0},
+    {.name = "Letter", .text = "a", .value = 0},
+    {.name = "Empty", .text = "", .value = 0},
+    {.name = "LoneMinus", .text = "-", .value = 0},
+    {.name = "MinusOne", .text = "-1", .value = -1},
+    {.name = "Two", .text = "2", .value = 2},
+    {.name = "LeadingZeros", .text = "007", .value = 7},
+    {.name = "EveryKindOfLeadingBlank", .text = " \t\n\v\f\r-12", .value = -12},
+    {.name = "BlankAfterMinus", .text = "- 1", .value = 0},
+    {.name = "TwoSigns", .text = "+-1", .value = 0},
+    {.name = "HexIsNotRead", .text = "0x1A", .value = 0},
+    {.name = "Largest", .text = "2147483647", .value = kMax},
+    {.name = "AboveLargestStaysLargest", .text = "2147483648", .value = kMax},
+    {.name = "Smallest", .text = "-2147483648", .value = kMin},
+    {.name = "BelowSmallestStaysSmallest", .text = "-2147483649", .value = kMin},
+    {.name = "FarAboveStaysLargest", .text = "99999999999999999999999999", .value = kMax},
+    {.name = "FarBelowStaysSmallest", .text = "-99999999999999999999999999", .value = kMin},
+    {.name = "ManyLeadingZeros", .text = "-00000000000000000000000012", .value = -12},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rooms, FieldValueTest, ::testing::ValuesIn(fieldCases), caseName);
 
 TEST(InitRoomCells, SetsCornersClearsDoorsAndFloorKeepsKinds)
 {
@@ -95,34 +119,27 @@ void fillKinds(int room, const Grid& grid)
 // A working directory holding a パズル folder, for as long as the test runs.
 class LoadRoomMapTest : public GameTest {
 protected:
-    fs::path home = fs::current_path();
+    std::optional<TempWorkFolder> folder;
     fs::path dir;
     std::vector<int> draws;
 
     void SetUp() override
     {
         GameTest::SetUp();
-        std::string name = "darkmaze-rooms-"s + std::to_string(getpid()) + "-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / name;
-        fs::remove_all(dir);
+        dir = folder.emplace("rooms").path();
         fs::create_directories(dir / "パズル");
-        fs::current_path(dir);
         initRoomCells();
     }
     void TearDown() override
     {
-        fs::current_path(home);
-        fs::remove_all(dir);
+        folder.reset();
         GameTest::TearDown();
     }
 
     // Puts a map fixture in place as map number n.
     void installMap(const std::string& fixture, int n)
     {
-        fs::copy_file(fs::path(DARKMAZE_TEST_DATA_DIR) / "maps" / fixture, dir / "パズル" / ("map" + std::to_string(n) + ".csv"));
+        fs::copy_file(kFixtureData / "maps" / fixture, dir / "パズル" / ("map" + std::to_string(n) + ".csv"));
     }
 
     // The map number drawn is n; every draw's limit is noted.
@@ -135,27 +152,32 @@ protected:
     }
 };
 
-class MapFixtureTest : public LoadRoomMapTest, public ::testing::WithParamInterface<std::pair<const char*, const Grid*>> {};
+struct MapCase {
+    const char* name = "";
+    const char* file = "";        // in tests/data/maps
+    const Grid* kinds = nullptr;  // the room it gives
+};
+
+class MapFixtureTest : public LoadRoomMapTest, public ::testing::WithParamInterface<MapCase> {};
 
 TEST_P(MapFixtureTest, GivesTheRoomItsKinds)
 {
-    installMap(GetParam().first, 42);
+    installMap(GetParam().file, 42);
     drawMap(42);
     fillKinds(3, wallRoom);
     loadRoomMap(3);
-    EXPECT_EQ(kindsOf(3), *GetParam().second);
+    EXPECT_EQ(kindsOf(3), *GetParam().kinds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, MapFixtureTest,
-                         ::testing::Values(std::pair{"plain.csv", &plainRoom},
-                                           std::pair{"blank_lines.csv", &plainRoom},
-                                           std::pair{"extra_rows_fields.csv", &plainRoom},
-                                           std::pair{"spaced_values.csv", &plainRoom},
-                                           std::pair{"short.csv", &shortRoom}),
-                         [](const auto& test) {
-                             std::string name = test.param.first;
-                             return name.substr(0, name.find('.')) + "_" + std::to_string(test.index);
-                         });
+const MapCase mapCases[] = {
+    {.name = "Plain", .file = "plain.csv", .kinds = &plainRoom},
+    {.name = "BlankLines", .file = "blank_lines.csv", .kinds = &plainRoom},
+    {.name = "ExtraRowsAndFields", .file = "extra_rows_fields.csv", .kinds = &plainRoom},
+    {.name = "SpacedValues", .file = "spaced_values.csv", .kinds = &plainRoom},
+    {.name = "Short", .file = "short.csv", .kinds = &shortRoom},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rooms, MapFixtureTest, ::testing::ValuesIn(mapCases), caseName);
 
 TEST_F(LoadRoomMapTest, MissingMapGivesAFloorRoomAndTouchesNoOtherRoom)
 {

@@ -15,14 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.hpp"
 #include "x_session.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-const fs::path kData = fs::path(DARKMAZE_BUILD_DIR) / "data";
 
 // A private Xvfb display and a folder whose Image/, Music/ and パズル/ link to the generated data.
 class ExitTest : public XSessionTest {
@@ -33,7 +32,7 @@ protected:
     {
         XSessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* name : {"Image", "Music", "パズル"}) fs::create_directory_symlink(kData / name, folder_ / name);
+        for (const char* name : {"Image", "Music", "パズル"}) fs::create_directory_symlink(kGeneratedData / name, folder_ / name);
     }
 
     void startGame(std::vector<std::string> extraEnvironment = {})
@@ -77,9 +76,9 @@ protected:
 };
 
 struct CloseCase {
-    const char* name;
-    std::vector<const char*> keys;  // pressed in turn; the last one is still held at the close
-    int waitMs;                     // after the window appears, before the first key
+    const char* name = "";
+    std::vector<const char*> keys{};  // pressed in turn; the last one is still held at the close
+    int waitMs = 0;                   // after the window appears, before the first key
 };
 
 class CloseInStateTest : public ExitTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -97,19 +96,17 @@ TEST_P(CloseInStateTest, ClosingTheWindowEndsTheGameWithCodeZero)
 }
 
 const CloseCase kCloseCases[] = {
-    {"AtOnce", {}, 0},                        // new game, title music or the title's first frames
-    {"OnTheTitle", {}, 1500},
-    {"InPlayAfterZ", {"z"}, 1500},
-    {"InPlayAfterG", {"g"}, 1500},
-    {"WalkingInPlay", {"z", "Left"}, 1500},   // a step under way
-    {"WhileEscSetsUpFloors", {"z", "Escape"}, 1500},
-    {"GFromTheTitleThenEsc", {"g", "Escape"}, 1500},
-    {"SpendingABattery", {"z", "space"}, 1500},
+    {.name = "AtOnce", .keys = {}, .waitMs = 0},  // new game, title music or the title's first frames
+    {.name = "OnTheTitle", .keys = {}, .waitMs = 1500},
+    {.name = "InPlayAfterZ", .keys = {"z"}, .waitMs = 1500},
+    {.name = "InPlayAfterG", .keys = {"g"}, .waitMs = 1500},
+    {.name = "WalkingInPlay", .keys = {"z", "Left"}, .waitMs = 1500},  // a step under way
+    {.name = "WhileEscSetsUpFloors", .keys = {"z", "Escape"}, .waitMs = 1500},
+    {.name = "GFromTheTitleThenEsc", .keys = {"g", "Escape"}, .waitMs = 1500},
+    {.name = "SpendingABattery", .keys = {"z", "space"}, .waitMs = 1500},
 };
 
-std::string closeCaseName(const ::testing::TestParamInfo<CloseCase>& tested) { return tested.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(States, CloseInStateTest, ::testing::ValuesIn(kCloseCases), closeCaseName);
+INSTANTIATE_TEST_SUITE_P(States, CloseInStateTest, ::testing::ValuesIn(kCloseCases), caseName);
 
 // An empty fontconfig configuration: no font at all to be found.
 TEST_F(ExitTest, WithoutAJapaneseFontTheGameRunsWithoutTextsAndLogsWhatItLookedFor)

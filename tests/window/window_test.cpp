@@ -274,9 +274,8 @@ TEST_F(WindowTest, ASecondCopySaysSoAndFailsWhileTheFirstPlaysOn)
 TEST(NoDisplayTest, TheGameSaysWhyAndFails)
 {
     ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame;
-    std::string pattern = (fs::temp_directory_path() / "darkmaze-nodisplay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path folder = pattern;
+    const TempDir scratch("nodisplay");
+    const fs::path& folder = scratch.path;
     std::vector<std::string> env = baseEnvironment();
     env.push_back("XDG_RUNTIME_DIR=" + folder.string());
     pid_t game = spawn({{kGame}, env, folder, (folder / "game.txt").string()});
@@ -286,7 +285,6 @@ TEST(NoDisplayTest, TheGameSaysWhyAndFails)
     EXPECT_NE(readText(folder / "game.txt").find("darkmaze: cannot open a window: "), std::string::npos)
         << readText(folder / "game.txt");
     EXPECT_NE(readText(folder / "Log.txt").find("cannot open a window"), std::string::npos);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "x_session.hpp"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 // Last: its macros (Bool, Status, None) would trip the headers above.
@@ -33,12 +30,6 @@ bool onPath(const std::string& tool)
         start = end + 1;
     }
     return false;
-}
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string capture(const std::string& command)
@@ -66,25 +57,6 @@ std::vector<std::string> baseEnvironment()
     env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "") +
                   "detect_leaks=0");
     return env;
-}
-
-pid_t spawn(const Spawn& what)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : what.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : what.env) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    int out = open(what.output.empty() ? "/dev/null" : what.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || chdir(what.folder.c_str()) != 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    if (what.passFd >= 0) dup2(what.passFd, 3);
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(127);
 }
 
 namespace {
@@ -147,9 +119,7 @@ void XSessionTest::SetUp()
         if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame;
-    std::string pattern = (fs::temp_directory_path() / ("darkmaze-" + purpose_ + "-XXXXXX")).string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = makeScratchFolder(purpose_);
     startXvfb();
 }
 

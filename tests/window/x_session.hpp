@@ -1,5 +1,5 @@
-// The real game under a private X server: starting programs with an environment of our making,
-// a private Xvfb display and a scratch folder for each test, and what the tests ask of the
+// The real game under a private X server: an environment of our making for the programs it
+// starts, a private Xvfb display and a scratch folder for each test, and what the tests ask of the
 // display (its tools, the game's window, the close request a window manager sends).
 #pragma once
 
@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "child_process.hpp"
-
-inline const std::string kGame = std::string(DARKMAZE_BUILD_DIR) + "/src/app/darkmaze";
+#include "file_text.hpp"
+#include "temp_folder.hpp"
+#include "test_paths.hpp"
 
 bool onPath(const std::string& tool);
-
-std::string readText(const std::filesystem::path& file);
 
 // Runs a shell command; its standard output.
 std::string capture(const std::string& command);
@@ -29,16 +28,6 @@ std::string capture(const std::string& command);
 // so their stacks name no module and no suppression can reach them. Our own code's leaks are
 // checked by the headless replay runs.
 std::vector<std::string> baseEnvironment();
-
-struct Spawn {
-    std::vector<std::string> args;  // the program is looked for on the path
-    std::vector<std::string> env;
-    std::filesystem::path folder = ".";
-    std::string output;  // file for stdout and stderr; empty: /dev/null
-    int passFd = -1;     // handed to the child as fd 3
-};
-
-pid_t spawn(const Spawn& what);
 
 // Asks the window to close the way a window manager's close button does (WM_DELETE_WINDOW).
 bool askWindowToClose(const std::string& display, unsigned long window);

@@ -29,6 +29,34 @@ public:
         return value;
     }
 
+    // True (moving past it) when the next character that is not a comma is c.
+    bool take(char c)
+    {
+        while (at_ < text_.size() && text_[at_] == ',') ++at_;
+        if (at_ >= text_.size() || text_[at_] != c) return false;
+        ++at_;
+        return true;
+    }
+
+    // The string that starts here, its escapes undone; false when none starts here.
+    bool string(std::string& value)
+    {
+        if (!take('"')) return false;
+        value.clear();
+        while (at_ < text_.size() && text_[at_] != '"') {
+            char c = text_[at_++];
+            if (c == '\\' && at_ < text_.size()) {
+                c = text_[at_++];
+                if (c == 'u' && at_ + 4 <= text_.size()) {
+                    c = static_cast<char>(std::strtol(text_.substr(at_, 4).c_str(), nullptr, 16));
+                    at_ += 4;
+                }
+            }
+            value += c;
+        }
+        return take('"');
+    }
+
     // The text of the nested arrays that start here, brackets included.
     std::string_view nestedArray()
     {
@@ -66,6 +94,27 @@ bool readCell(Cursor& cursor, TracedCell& cell, std::string& error)
            readField(cursor, "row", cell.row, error);
 }
 
+// One object of the sound list, after its opening brace: {"op":..,"file":..} and a play's "mode":..
+bool readSound(Cursor& cursor, TracedSound& sound)
+{
+    if (!cursor.seek("op") || !cursor.string(sound.op) || !cursor.seek("file") || !cursor.string(sound.file)) return false;
+    if (cursor.take('}')) return true;
+    if (!cursor.seek("mode")) return false;
+    sound.mode = cursor.number();
+    return cursor.take('}');
+}
+
+bool readSounds(Cursor& cursor, std::vector<TracedSound>& sounds, std::string& error)
+{
+    sounds.clear();
+    if (!need(cursor, "sounds", error)) return false;
+    bool ok = cursor.take('[');
+    while (ok && cursor.take('{')) ok = readSound(cursor, sounds.emplace_back());
+    ok = ok && cursor.take(']');
+    if (!ok) error = "an unreadable sound list";
+    return ok;
+}
+
 bool readState(Cursor& cursor, TraceLine& line, std::string& error)
 {
     if (!cursor.seek("doorMatrix")) return true;
@@ -99,9 +148,13 @@ bool readTraceLine(const std::string& text, TraceLine& line, std::string& error)
               readField(cursor, "lightLevel", line.lightLevel, error) &&
               readField(cursor, "batteryCount", line.batteryCount, error) &&
               readField(cursor, "memoCount", line.memoCount, error) && readField(cursor, "hasKey", line.hasKey, error) &&
-              need(cursor, "player", error) && readCell(cursor, line.player, error) && need(cursor, "enemies", error);
+              need(cursor, "player", error) && readCell(cursor, line.player, error) &&
+              readField(cursor, "offsetX", line.playerOffsetX, error) &&
+              readField(cursor, "offsetY", line.playerOffsetY, error) && need(cursor, "enemies", error);
     for (TracedEnemy& enemy : line.enemies)
-        ok = ok && readCell(cursor, enemy.cell, error) && readField(cursor, "active", enemy.active, error);
+        ok = ok && readCell(cursor, enemy.cell, error) && readField(cursor, "dx", enemy.dx, error) &&
+             readField(cursor, "dy", enemy.dy, error) && readField(cursor, "moving", enemy.moving, error) &&
+             readField(cursor, "active", enemy.active, error);
     line.hasState = false;
-    return ok && readState(cursor, line, error);
+    return ok && readSounds(cursor, line.sounds, error) && readState(cursor, line, error);
 }

@@ -1,10 +1,10 @@
-// The fields of one line of darkmaze-replay's trace that the robustness tests look at, read
-// straight from the text: the trace's fields come in a fixed order, and a soak run reads
-// millions of lines.
+// The fields of one line of darkmaze-replay's trace that the tests look at, read straight from
+// the text: the trace's fields come in a fixed order, and a soak run reads millions of lines.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
 struct TracedCell {
     long room = 0;
@@ -14,7 +14,18 @@ struct TracedCell {
 
 struct TracedEnemy {
     TracedCell cell;
+    long dx = 0;
+    long dy = 0;
+    long moving = 0;
     long active = 0;
+};
+
+// A sound played or stopped in the iteration.
+struct TracedSound {
+    std::string op;    // "play" or "stop"
+    std::string file;  // as the game named it ("Music\\title.ogg")
+    long mode = -1;    // a play's mode; -1 for a stop
+    bool operator==(const TracedSound&) const = default;
 };
 
 using RoomKinds = std::array<std::array<std::array<long, 9>, 9>, 9>;  // [room][y][x]
@@ -30,7 +41,10 @@ struct TraceLine {
     long memoCount = 0;
     long hasKey = 0;
     TracedCell player;
+    long playerOffsetX = 0;
+    long playerOffsetY = 0;
     std::array<TracedEnemy, 3> enemies;
+    std::vector<TracedSound> sounds;
     bool hasState = false;  // doorMatrix and roomKinds below were in the line
     DoorMatrix doorMatrix{};
     RoomKinds roomKinds{};

@@ -1,19 +1,17 @@
-// Starting the real darkmaze-replay program from a test: its arguments, the folder it runs in,
-// where its output goes, and how it ended.
+// The real darkmaze-replay program run from a test: started beside it with its trace read as it
+// comes, or run to its end with what it wrote gathered.
 #pragma once
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.hpp"
-
-inline const std::string kReplayProgram = std::string(DARKMAZE_BUILD_DIR) + "/tools/replay/darkmaze-replay";
-inline const std::filesystem::path kGeneratedData = std::filesystem::path(DARKMAZE_BUILD_DIR) / "data";
+#include "file_text.hpp"
+#include "temp_folder.hpp"
+#include "test_paths.hpp"
 
 struct ReplayProcess {
     pid_t pid = -1;
@@ -24,13 +22,19 @@ struct ReplayProcess {
 // pipe (pipeOutput) or nowhere.
 ReplayProcess startReplay(const std::vector<std::string>& args, const std::filesystem::path& errorFile, bool pipeOutput);
 
+struct ReplayOutcome {
+    int exitCode = -1;
+    std::string out;  // its standard output
+    std::string err;  // its standard error
+};
+
+// Runs darkmaze-replay with args to its end, in folder (its working directory), its standard
+// input read from input (empty: none).
+ReplayOutcome runReplay(const std::vector<std::string>& args, const std::filesystem::path& folder = ".",
+                        const std::filesystem::path& input = {});
+
 // True when the text holds a report of the address, leak or undefined-behaviour sanitizer.
 bool hasSanitizerReport(const std::string& text);
-
-std::string readText(const std::filesystem::path& file);
-
-// A fresh empty folder under the system's temporary folder, named after what it is for.
-std::filesystem::path makeScratchFolder(const std::string& purpose);
 
 // Reads lines from a pipe, one at a time, without the line end.
 class PipeLines {

@@ -1,13 +1,14 @@
 // The kit's file operations: handles, paths, the recorded calls and the line rules.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "case_names.hpp"
+#include "file_text.hpp"
 #include "fixture_files.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
@@ -40,19 +41,11 @@ std::vector<std::string> readLines(const std::string& path, int size)
     return lines;
 }
 
-std::string readLog()
-{
-    std::ifstream log("Log.txt");
-    std::stringstream text;
-    text << log.rdbuf();
-    return text.str();
-}
-
 struct LineCase {
-    const char* name;
-    std::string bytes;
-    int size;  // buffer size handed to readFileLine
-    std::vector<std::string> lines;
+    const char* name = "";
+    std::string bytes{};  // the file's
+    int size = 1000;      // the buffer size handed to readFileLine
+    std::vector<std::string> lines{};
 };
 
 void PrintTo(const LineCase& lineCase, std::ostream* out) { *out << lineCase.name; }
@@ -64,24 +57,24 @@ const std::string lead = "\x82";
 const std::string kana = "\x82\xA0";  // one double-byte character
 
 const LineCase lineCases[] = {
-    {"CrLfEndsLine", "a,b\r\nc", 1000, {"a,b", "c"}},
-    {"FinalCrLfMakesNoLine", "a\r\n", 1000, {"a"}},
-    {"EmptyLines", "\r\n\r\na\r\n", 1000, {"", "", "a"}},
-    {"LoneLfAndLoneCrEndNothing", "1,2\n3\r4\r\n", 1000, {"1,2\n3\r4"}},
-    {"LongLineCutAt999", x999 + repeat('y', 501), 1000, {x999, repeat('y', 501)}},
-    {"Line999ThenCrLfGivesEmptyLine", x999 + "\r\nz", 1000, {x999, "", "z"}},
-    {"Line998KeepsCrLfGoesToNextLine", x998 + "\r\nz", 1000, {x998 + "\r", "\nz"}},
-    {"Line997ThenCrLfWhole", x997 + "\r\n", 1000, {x997}},
-    {"LeadByteAtCutBeginsNextLine", x998 + kana + "yy", 1000, {x998, kana + "yy"}},
-    {"LeadByteAtCutSmallBuffer", "ab" + kana + "c", 4, {"ab", kana + "c"}},
-    {"LeadByteTakesCrOfCrLf", "a" + lead + "\r\nb\r\nc", 1000, {"a" + lead + "\r\nb", "c"}},
-    {"LeadByteTakesNul", lead + "\0a\r\nb"s, 1000, {lead, "b"}},
-    {"NulEndsTextAndRestOfFileTakenIn", "ab\0cd\r\nef"s, 1000, {"ab"}},
-    {"NulSkipsOnlyBytesTakenIn", "ab\0cd"s + "ef", 6, {"ab", "ef"}},
-    {"CrAtCutBelongsToLine", "abc\r\nd", 5, {"abc\r", "\nd"}},
-    {"LoneLeadByteEndsFile", "ab" + lead, 1000, {"ab" + lead}},
-    {"BufferOfTwoStillMovesOn", kana, 2, {lead, "\xA0"}},
-    {"EmptyFile", "", 1000, {}},
+    {.name = "CrLfEndsLine", .bytes = "a,b\r\nc", .lines = {"a,b", "c"}},
+    {.name = "FinalCrLfMakesNoLine", .bytes = "a\r\n", .lines = {"a"}},
+    {.name = "EmptyLines", .bytes = "\r\n\r\na\r\n", .lines = {"", "", "a"}},
+    {.name = "LoneLfAndLoneCrEndNothing", .bytes = "1,2\n3\r4\r\n", .lines = {"1,2\n3\r4"}},
+    {.name = "LongLineCutAt999", .bytes = x999 + repeat('y', 501), .lines = {x999, repeat('y', 501)}},
+    {.name = "Line999ThenCrLfGivesEmptyLine", .bytes = x999 + "\r\nz", .lines = {x999, "", "z"}},
+    {.name = "Line998KeepsCrLfGoesToNextLine", .bytes = x998 + "\r\nz", .lines = {x998 + "\r", "\nz"}},
+    {.name = "Line997ThenCrLfWhole", .bytes = x997 + "\r\n", .lines = {x997}},
+    {.name = "LeadByteAtCutBeginsNextLine", .bytes = x998 + kana + "yy", .lines = {x998, kana + "yy"}},
+    {.name = "LeadByteAtCutSmallBuffer", .bytes = "ab" + kana + "c", .size = 4, .lines = {"ab", kana + "c"}},
+    {.name = "LeadByteTakesCrOfCrLf", .bytes = "a" + lead + "\r\nb\r\nc", .lines = {"a" + lead + "\r\nb", "c"}},
+    {.name = "LeadByteTakesNul", .bytes = lead + "\0a\r\nb"s, .lines = {lead, "b"}},
+    {.name = "NulEndsTextAndRestOfFileTakenIn", .bytes = "ab\0cd\r\nef"s, .lines = {"ab"}},
+    {.name = "NulSkipsOnlyBytesTakenIn", .bytes = "ab\0cd"s + "ef", .size = 6, .lines = {"ab", "ef"}},
+    {.name = "CrAtCutBelongsToLine", .bytes = "abc\r\nd", .size = 5, .lines = {"abc\r", "\nd"}},
+    {.name = "LoneLeadByteEndsFile", .bytes = "ab" + lead, .lines = {"ab" + lead}},
+    {.name = "BufferOfTwoStillMovesOn", .bytes = kana, .size = 2, .lines = {lead, "\xA0"}},
+    {.name = "EmptyFile", .bytes = "", .lines = {}},
 };
 
 class LineRulesTest : public GameTest, public ::testing::WithParamInterface<LineCase> {};
@@ -92,27 +85,40 @@ TEST_P(LineRulesTest, DeliversLines)
     EXPECT_EQ(readLines(dir.write("lines.csv", GetParam().bytes), GetParam().size), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LineRulesTest, ::testing::ValuesIn(lineCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, LineRulesTest, ::testing::ValuesIn(lineCases), caseName);
 
 // A lead byte swallows the CR of a CR LF; any other byte leaves the CR LF to end the line.
-class LeadByteRangeTest : public GameTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+struct LeadByteCase {
+    int byte = 0;
+    bool isLead = false;
+};
+
+class LeadByteRangeTest : public GameTest, public ::testing::WithParamInterface<LeadByteCase> {};
 
 TEST_P(LeadByteRangeTest, OnlyLeadBytesTakeTheNextByte)
 {
-    auto [byte, isLead] = GetParam();
-    std::string first = "a"s + static_cast<char>(byte);
+    const std::string first = "a"s + static_cast<char>(GetParam().byte);
     TempDir dir;
     auto lines = readLines(dir.write("lead.csv", first + "\r\nz"), 1000);
-    std::vector<std::string> expected = isLead ? std::vector{first + "\r\nz"} : std::vector{first, "z"s};
+    std::vector<std::string> expected = GetParam().isLead ? std::vector{first + "\r\nz"} : std::vector{first, "z"s};
     EXPECT_EQ(lines, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LeadByteRangeTest,
-                         ::testing::Values(std::pair{0x80, false}, std::pair{0x81, true}, std::pair{0x9F, true},
-                                           std::pair{0xA0, false}, std::pair{0xDF, false}, std::pair{0xE0, true},
-                                           std::pair{0xFC, true}, std::pair{0xFD, false}),
-                         [](const auto& test) { return "Byte" + std::to_string(test.param.first); });
+// Each side of the edges of the two lead-byte ranges, 0x81-0x9F and 0xE0-0xFC.
+const LeadByteCase leadByteCases[] = {
+    {.byte = 0x80, .isLead = false}, {.byte = 0x81, .isLead = true},  {.byte = 0x9F, .isLead = true},
+    {.byte = 0xA0, .isLead = false}, {.byte = 0xDF, .isLead = false}, {.byte = 0xE0, .isLead = true},
+    {.byte = 0xFC, .isLead = true},  {.byte = 0xFD, .isLead = false},
+};
+
+std::string byteName(const ::testing::TestParamInfo<LeadByteCase>& info)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "Byte0x%02X", static_cast<unsigned>(info.param.byte));
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LeadByteRangeTest, ::testing::ValuesIn(leadByteCases), byteName);
 
 class FileOpsTest : public GameTest {
 protected:
@@ -137,7 +143,7 @@ TEST_F(FileOpsTest, WhatCannotBeOpenedGivesZeroAndALogLine)
     };
     for (const auto& path : paths) {
         EXPECT_EQ(openFileForReading(path.c_str(), 0), 0) << path;
-        EXPECT_NE(readLog().find("cannot open " + path), std::string::npos) << path;
+        EXPECT_NE(readText("Log.txt").find("cannot open " + path), std::string::npos) << path;
     }
     EXPECT_EQ(openFileForReading(nullptr, 0), 0);
 }
@@ -152,7 +158,7 @@ TEST_F(FileOpsTest, HandlesRunOutAndComeBack)
     EXPECT_EQ(std::adjacent_find(handles.begin(), handles.end()), handles.end()) << "handles must differ";
 
     EXPECT_EQ(openFileForReading(path.c_str(), 0), -1);
-    EXPECT_NE(readLog().find("no free file handle"), std::string::npos);
+    EXPECT_NE(readText("Log.txt").find("no free file handle"), std::string::npos);
 
     EXPECT_EQ(closeFile(handles[5]), 0);
     int again = openFileForReading(path.c_str(), 0);
