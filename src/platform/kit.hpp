@@ -78,7 +78,7 @@ int isSoundPlaying(int handle);
 // 1 while the key with this code is down now, else 0.
 int isKeyDown(int keyCode);
 
-// Opens a file for reading (folders separated by '\', names matched without regard to ASCII case); a handle > 0, 0 when it cannot be opened, -1 with no free handle.
+// Opens a regular file of at most 64 KiB for reading (folders separated by '\', names matched without regard to ASCII case); a handle > 0, 0 when it cannot be opened, -1 with no free handle (each file and reason logged once).
 int openFileForReading(const char* path, int async);
 // 1 at the end of the file, 0 before it, -1 for a handle that is no open file.
 int isEndOfFile(int fileHandle);
