@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_folder.hpp"
+#include "png_writer.hpp"
 #include "spoil.hpp"
 #include "spoiled_run.hpp"
 
@@ -40,7 +41,10 @@ const GameFile kSounds[] = {
 
 const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,         Spoil::cutTo1Percent,
                                         Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
-const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
+const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge, Spoil::sizeAtSideCap};
+// Every game file is also put in place as each kind of file that is no regular file, and as one
+// that cannot be read.
+const std::vector<Spoil> kKindSpoils = {Spoil::folder, Spoil::fifo, Spoil::linkToDevZero, Spoil::unreadable, Spoil::hugeSparse};
 
 // Spoils one game file in a data folder of its own and starts the scripted run there.
 SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
@@ -76,10 +80,16 @@ void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spo
             RunOutcome outcome = finishRun(runs[i]);
             if (runs[i].pid <= 0) continue;  // the failure is already reported
             expectCleanRun(outcome, true);
-            bool named = outcome.log.find(gamePath + ": ") != std::string::npos;
+            bool named = outcome.log.find(gamePath + ": " + spoilReason(spoils[first + i])) != std::string::npos;
             EXPECT_TRUE(named) << outcome.log;
         }
     }
+}
+
+std::vector<Spoil> joined(std::vector<Spoil> spoils, const std::vector<Spoil>& more)
+{
+    spoils.insert(spoils.end(), more.begin(), more.end());
+    return spoils;
 }
 
 std::string nameOf(const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; }
@@ -91,10 +101,10 @@ class BadSoundTest : public ::testing::TestWithParam<GameFile> {};
 
 TEST_P(BadPictureTest, RunsThroughEveryStateAndNamesTheFile)
 {
-    std::vector<Spoil> spoils = kFileSpoils;
-    spoils.insert(spoils.end(), kSizeSpoils.begin(), kSizeSpoils.end());
-    checkSpoilingsOf(GetParam().gamePath, spoils);
+    checkSpoilingsOf(GetParam().gamePath, joined(kFileSpoils, kSizeSpoils));
 }
+
+TEST_P(BadPictureTest, IsNoRegularFileOrUnreadableAndTheRunGoesOn) { checkSpoilingsOf(GetParam().gamePath, kKindSpoils); }
 
 TEST_P(BadSoundTest, RunsThroughEveryStateAndNamesTheFile) { checkSpoilingsOf(GetParam().gamePath, kFileSpoils); }
 
@@ -110,6 +120,33 @@ TEST(BadAssetScript, ReachesGameOverOnTheGeneratedData)
     RunOutcome outcome = finishRun(startScriptedRun(folder, "generated data"));
     expectCleanRun(outcome, true);
     EXPECT_EQ(outcome.log.find("failed"), std::string::npos) << outcome.log;
+}
+
+// Every picture replaced by a picture of the largest size a picture may have: the first four
+// fill the budget of all pictures together, every later one is refused and named, and the game
+// runs through as with missing pictures.
+TEST(BadAssetScript, EveryPictureAtTheLargestSizeStaysWithinTheBudget)
+{
+    constexpr int kSide = 2048;
+    constexpr std::size_t kLargestPicturesTogether = 4;
+    fs::path folder = makeDataFolder("bad-asset");
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::uint32_t> pixels(std::size_t{kSide} * kSide, 0x203040);
+    fs::path large = folder / "large.png";
+    ASSERT_TRUE(kitcore::writePng(large.string(), pixels.data(), kSide, kSide));
+    for (const GameFile& picture : kPictures) {
+        fs::path file = findDataFile(folder, picture.gamePath);
+        ASSERT_FALSE(file.empty()) << picture.gamePath;
+        fs::remove(file);
+        fs::copy_file(large, file);
+    }
+    RunOutcome outcome = finishRun(startScriptedRun(folder, "every picture 2048x2048"));
+    expectCleanRun(outcome, true);
+    std::size_t refused = 0;
+    for (std::size_t at = outcome.log.find("for what is left of the"); at != std::string::npos;
+         at = outcome.log.find("for what is left of the", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, std::size(kPictures) - kLargestPicturesTogether) << outcome.log;
 }
 
 }  // namespace
