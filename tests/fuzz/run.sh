@@ -87,7 +87,10 @@ for name in "${targets[@]}"; do
     rm -rf "$corpus"
     mkdir -p "$corpus"
     echo "== $name: $runs runs from seed $seed"
-    if ! "$program" "${options[@]}" -seed="$seed" -runs="$runs" "$corpus" "$start" >"$build/$name-fixed.log" 2>&1; then
+    # Compares traced for the mutations would bring addresses into them, which differ from run
+    # to run; the corpus is read once and never reloaded on a timer.
+    if ! "$program" "${options[@]}" -seed="$seed" -runs="$runs" -use_cmp=0 -use_memmem=0 -reload=0 \
+        "$corpus" "$start" >"$build/$name-fixed.log" 2>&1; then
       tail -n 40 "$build/$name-fixed.log" >&2
       echo "== $name FAILED: see $build/$name-* for the input" >&2
       status=1
