@@ -1,14 +1,15 @@
 // The kit's file operations: a small table of open files, each read whole into memory at open,
 // and the line reader the text-table reader relies on.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit.hpp"
 #include "kit_core.hpp"
+#include "regular_file.hpp"
 
 namespace {
 
@@ -20,7 +21,19 @@ struct OpenFile {
 };
 
 constexpr int kMaxOpenFiles = 32;
+// The game opens only its map files, of a few hundred bytes each; a larger file is refused
+// before it is read, so that no file makes a floor set-up slow.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 OpenFile openFiles[kMaxOpenFiles];
+
+// The files and reasons already named in Log.txt: the game opens the same maps again at every
+// floor, and the log names each failure once.
+std::set<std::pair<std::string, std::string>> failuresLogged;
+
+void logFailureOnce(const char* gamePath, const std::string& reason)
+{
+    if (failuresLogged.emplace(gamePath, reason).second) kitcore::logLine("cannot open %s: %s", gamePath, reason.c_str());
+}
 
 // The open file behind a handle, or nullptr for a handle that is no open file.
 OpenFile* fileOf(int handle)
@@ -31,20 +44,6 @@ OpenFile* fileOf(int handle)
 }
 
 const char* recordedPath(const OpenFile* file) { return file != nullptr ? file->path.c_str() : ""; }
-
-// Reads a whole file; the empty string on success, else why it failed.
-std::string readWhole(const std::string& resolved, std::vector<unsigned char>& bytes)
-{
-    if (resolved.empty()) return "no such file";
-    std::FILE* stream = std::fopen(resolved.c_str(), "rb");
-    if (stream == nullptr) return std::strerror(errno);
-    unsigned char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    std::string reason = std::ferror(stream) ? std::strerror(errno) : "";
-    std::fclose(stream);
-    return reason;
-}
 
 int freeSlot()
 {
@@ -91,14 +90,14 @@ int openFileForReading(const char* path, int)
     const char* gamePath = path != nullptr ? path : "";
     kitcore::recordCall("openFile", gamePath, 0);
     std::vector<unsigned char> bytes;
-    std::string reason = readWhole(kitcore::resolvePath(gamePath), bytes);
+    std::string reason = kitcore::readRegularFile(kitcore::resolvePath(gamePath), kMaxFileBytes, bytes);
     if (!reason.empty()) {
-        kitcore::logLine("cannot open %s: %s", gamePath, reason.c_str());
+        logFailureOnce(gamePath, reason);
         return 0;
     }
     int slot = freeSlot();
     if (slot < 0) {
-        kitcore::logLine("cannot open %s: no free file handle", gamePath);
+        logFailureOnce(gamePath, "no free file handle");
         return -1;
     }
     openFiles[slot] = OpenFile{true, gamePath, std::move(bytes), 0};
@@ -142,6 +141,7 @@ namespace kitcore {
 void closeAllFiles()
 {
     for (OpenFile& file : openFiles) file = OpenFile{};
+    failuresLogged.clear();
 }
 
 }  // namespace kitcore

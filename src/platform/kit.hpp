@@ -42,7 +42,7 @@ int clearScreen();
 
 // Handles of pictures, masks and sounds are 1 or more; -1 (a failed load) and 0 are invalid.
 
-// Loads a BMP, PNG or JPEG picture; its handle, or -1 (logged) when it cannot be loaded.
+// Loads a BMP, PNG or JPEG picture (a regular file within the limits of picture_header.hpp); its handle, or -1 (logged) when it cannot be loaded.
 int loadPicture(const char* path, int option);
 // Loads a picture and cuts it into count frames of width x height, across per row, left to right, into handles; 0, or -1 (logged, handles set to -1).
 int loadDividedPicture(const char* path, int count, int across, int down, int width, int height, int* handles, int option);
@@ -78,7 +78,7 @@ int isSoundPlaying(int handle);
 // 1 while the key with this code is down now, else 0.
 int isKeyDown(int keyCode);
 
-// Opens a file for reading (folders separated by '\', names matched without regard to ASCII case); a handle > 0, 0 when it cannot be opened, -1 with no free handle.
+// Opens a regular file of at most 64 KiB for reading (folders separated by '\', names matched without regard to ASCII case); a handle > 0, 0 when it cannot be opened, -1 with no free handle (each file and reason logged once).
 int openFileForReading(const char* path, int async);
 // 1 at the end of the file, 0 before it, -1 for a handle that is no open file.
 int isEndOfFile(int fileHandle);

@@ -29,7 +29,7 @@ void releaseGraphics();
 // The file a game path names: '\' separates folders, each name matched without regard to ASCII case; empty when nothing matches.
 std::string resolvePath(const char* gamePath);
 
-// Closes every file the game left open (at endKit).
+// Closes every file the game left open and forgets the failures already logged (at endKit).
 void closeAllFiles();
 
 // Seeds the generator of randomUpTo.

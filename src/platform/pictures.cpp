@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "kit_core.hpp"
 #include "picture_header.hpp"
 #include "picture_store.hpp"
+#include "regular_file.hpp"
 
 namespace {
 
@@ -25,12 +24,9 @@ using kitcore::Picture;
 using kitcore::PictureHeader;
 using kitcore::PictureKind;
 
-// Larger pictures are refused before they are decoded.
-constexpr long long kMaxSide = 8192;
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 28;
-
 std::vector<Picture> pictures;     // handle h is pictures[h - 1]
 std::vector<MaskPicture> masks;    // handle h is masks[h - 1]
+long long pixelsDecoded = 0;       // of every picture decoded since the store was last emptied
 
 // A decoded picture file, or the reason why there is none.
 struct Decoded {
@@ -38,14 +34,6 @@ struct Decoded {
     PictureHeader header;
     std::string failure;
 };
-
-bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // Copies a decoded surface into our own store; alpha is kept only when the file has it.
 bool storeSurface(SDL_Surface* surface, bool hasAlpha, Picture& picture)
@@ -69,16 +57,6 @@ bool storeSurface(SDL_Surface* surface, bool hasAlpha, Picture& picture)
     return true;
 }
 
-std::string checkHeader(const std::vector<std::uint8_t>& bytes, const PictureHeader& header)
-{
-    if (bytes.empty()) return "empty file";
-    if (bytes.size() > kMaxFileBytes) return "file too large";
-    if (header.kind == PictureKind::unknown) return "not a BMP, PNG or JPEG file";
-    if (header.width > kMaxSide || header.height > kMaxSide)
-        return "picture too large (" + std::to_string(header.width) + "x" + std::to_string(header.height) + ")";
-    return {};
-}
-
 // A bitmap's fourth byte is no alpha channel: BMP pictures are always treated as without alpha.
 bool fileHasAlpha(SDL_Surface* surface, PictureKind kind)
 {
@@ -94,28 +72,44 @@ bool lacksJpegEnd(const std::vector<std::uint8_t>& bytes, const PictureHeader& h
     return header.kind == PictureKind::jpeg && (size < 2 || bytes[size - 2] != 0xFF || bytes[size - 1] != 0xD9);
 }
 
+// Only the decoder of the kind the signature names ever sees the bytes: nothing else in
+// SDL_image gets to guess again.
+SDL_Surface* decodeAs(PictureKind kind, const std::vector<std::uint8_t>& bytes)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr) return nullptr;
+    SDL_Surface* surface = kind == PictureKind::bmp   ? IMG_LoadBMP_RW(source)
+                           : kind == PictureKind::png ? IMG_LoadPNG_RW(source)
+                                                      : IMG_LoadJPG_RW(source);
+    SDL_RWclose(source);
+    return surface;
+}
+
 Decoded decodeFile(const char* gamePath)
 {
     Decoded result;
-    std::string path = kitcore::resolvePath(gamePath);
     std::vector<std::uint8_t> bytes;
-    if (path.empty() || !readFile(path, bytes)) {
-        result.failure = "file not found";
+    result.failure = kitcore::readRegularFile(kitcore::resolvePath(gamePath), kitcore::kMaxPictureFileBytes, bytes);
+    if (!result.failure.empty()) return result;
+    if (bytes.empty()) {
+        result.failure = "empty file";
         return result;
     }
     result.header = kitcore::readPictureHeader(bytes);
-    result.failure = checkHeader(bytes, result.header);
+    result.failure = kitcore::pictureHeaderProblem(result.header, pixelsDecoded);
     if (!result.failure.empty()) return result;
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    SDL_Surface* surface = decodeAs(result.header.kind, bytes);
     if (surface == nullptr) {
         result.failure = IMG_GetError();
         return result;
     }
     if (lacksJpegEnd(bytes, result.header)) kitcore::logLine("%s: JPEG data cut short, the rest filled in", gamePath);
-    if (surface->w > kMaxSide || surface->h > kMaxSide || surface->w <= 0 || surface->h <= 0)
-        result.failure = "bad picture size";
+    if (surface->w != result.header.width || surface->h != result.header.height)
+        result.failure = "decoded size differs from its header";
     else if (!storeSurface(surface, fileHasAlpha(surface, result.header.kind), result.picture))
         result.failure = SDL_GetError();
+    else
+        pixelsDecoded += result.header.width * result.header.height;
     SDL_FreeSurface(surface);
     return result;
 }
@@ -239,6 +233,7 @@ void releaseGraphics()
 {
     std::vector<Picture>().swap(pictures);
     std::vector<MaskPicture>().swap(masks);
+    pixelsDecoded = 0;
     releaseText();
 }
 

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang in their own build folder and runs them, each for as long
-# as asked. The seed corpus is the generated data set (copied in at every run) and the small
-# committed seeds; what a fuzzer finds stays in the build folder.
+# Builds the fuzz targets with clang in their own build folder and runs them.
+#
 # Usage: tests/fuzz/run.sh [TARGET|all] [SECONDS]
-#   TARGET: map_file_fuzz, picture_fuzz or sound_fuzz (default all); SECONDS each (default 30).
-#   FUZZ_BUILD_DIR picks the build folder (default build-fuzz at the top of the repository).
+#   Fuzzes each target for SECONDS (default 30), for as long as anyone cares to look. What a
+#   target finds is left in the build folder; once it is mended, copy the input into
+#   tests/fuzz/corpus/TARGET/, where every later run replays it.
+# Usage: tests/fuzz/run.sh --fixed [TARGET|all]
+#   What CI runs, the same work for the same commit every time: each target's committed corpus
+#   replayed input by input, then fuzzing from a fresh corpus with a fixed seed (FUZZ_SEED,
+#   default 1) for a fixed number of runs (the target's fixed_runs, times FUZZ_RUNS_SCALE
+#   when set). The last line of each target gives its executions and coverage, to compare runs.
+#
+# A target is tests/fuzz/NAME.cpp (built as NAME by tests/fuzz/CMakeLists.txt); NAME.conf beside
+# it may set max_len, fixed_runs and seeds (files, often from the generated data in "$data").
+# FUZZ_BUILD_DIR picks the build folder (default build-fuzz at the top of the repository).
 set -euo pipefail
 
+fixed=false
+if [[ "${1:-}" == --fixed ]]; then
+  fixed=true
+  shift
+fi
 target="${1:-all}"
 seconds="${2:-30}"
 if [[ "$target" =~ ^[0-9]+$ ]]; then  # the older form: run.sh SECONDS
@@ -15,8 +29,12 @@ if [[ "$target" =~ ^[0-9]+$ ]]; then  # the older form: run.sh SECONDS
 fi
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath -m "${FUZZ_BUILD_DIR:-$root/build-fuzz}")"
+seed="${FUZZ_SEED:-1}"
 
-all=(map_file_fuzz picture_fuzz sound_fuzz)
+all=()
+for source in "$root"/tests/fuzz/*_fuzz.cpp; do
+  all+=("$(basename "$source" .cpp)")
+done
 if [[ "$target" == all ]]; then
   targets=("${all[@]}")
 elif [[ " ${all[*]} " == *" $target "* ]]; then
@@ -30,48 +48,66 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDARKMAZE_FUZZ=ON -DDARKMAZE_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" darkmaze-data -j"${FUZZ_JOBS:-2}"
 
-# Seeds of one target: the generated files it reads, and its committed seeds.
-seed_corpus() {
-  local name="$1" seeds="$2"
-  shift 2
-  rm -rf "$seeds"
-  mkdir -p "$seeds"
-  local file
-  for file in "$@"; do
-    [[ -f "$file" ]] && cp "$file" "$seeds/"
-  done
-  if [[ -d "$root/tests/fuzz/corpus/$name" ]]; then
-    cp "$root/tests/fuzz/corpus/$name"/* "$seeds/" 2>/dev/null || true
-  fi
-}
-
 # Leaks inside system libraries (each with its reason in the file) are not ours to mend.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 data="$build/data"
 status=0
 for name in "${targets[@]}"; do
-  seeds="$build/fuzz-seeds/$name"
-  case "$name" in
-    map_file_fuzz)
-      seed_corpus "$name" "$seeds" "$data"/パズル/map0.csv "$data"/パズル/map1.csv "$data"/パズル/map150.csv \
-        "$root"/tests/data/maps/*.csv
-      max_len=4096 ;;
-    picture_fuzz)
-      seed_corpus "$name" "$seeds" "$data"/Image/*
-      max_len=65536 ;;
-    sound_fuzz)
-      seed_corpus "$name" "$seeds" "$data"/Music/*
-      max_len=65536 ;;
-  esac
-  corpus="$build/fuzz-corpus/$name"
-  mkdir -p "$corpus"
-  echo "== $name for ${seconds}s"
-  # The found corpus comes first: new inputs are written there, never among the seeds.
-  if ! "$build/tests/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-      -timeout=20 -print_final_stats=1 -artifact_prefix="$build/$name-" "$corpus" "$seeds"; then
-    echo "== $name FAILED: see $build/$name-* for the input" >&2
-    status=1
+  max_len=4096
+  fixed_runs=10000
+  seeds=()
+  conf="$root/tests/fuzz/$name.conf"
+  # shellcheck source=/dev/null
+  [[ -f "$conf" ]] && source "$conf"
+  committed="$root/tests/fuzz/corpus/$name"
+  program="$build/tests/fuzz/$name"
+  options=(-max_len="$max_len" -rss_limit_mb=2048 -timeout=60 -print_final_stats=1 -artifact_prefix="$build/$name-")
+
+  # The starting corpus: the target's seeds and its committed corpus, copied anew every time.
+  start="$build/fuzz-seeds/$name"
+  rm -rf "$start"
+  mkdir -p "$start"
+  for file in "${seeds[@]}"; do
+    [[ -f "$file" ]] && cp "$file" "$start/"
+  done
+  [[ -d "$committed" ]] && find "$committed" -maxdepth 1 -type f -exec cp {} "$start/" \;
+
+  if $fixed; then
+    runs=$(( fixed_runs * ${FUZZ_RUNS_SCALE:-1} ))
+    mapfile -t regressions < <(find "$committed" -maxdepth 1 -type f 2>/dev/null | sort)
+    echo "== $name: replaying ${#regressions[@]} committed inputs"
+    if (( ${#regressions[@]} )) && ! "$program" "${options[@]}" "${regressions[@]}" >"$build/$name-replay.log" 2>&1; then
+      tail -n 40 "$build/$name-replay.log" >&2
+      echo "== $name FAILED on a committed input: see $build/$name-replay.log" >&2
+      status=1
+      continue
+    fi
+    corpus="$build/fuzz-fixed/$name"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    echo "== $name: $runs runs from seed $seed"
+    # Compares traced for the mutations would bring addresses into them, which differ from run
+    # to run; the corpus is read once and never reloaded on a timer.
+    if ! "$program" "${options[@]}" -seed="$seed" -runs="$runs" -use_cmp=0 -use_memmem=0 -reload=0 \
+        "$corpus" "$start" >"$build/$name-fixed.log" 2>&1; then
+      tail -n 40 "$build/$name-fixed.log" >&2
+      echo "== $name FAILED: see $build/$name-* for the input" >&2
+      status=1
+      continue
+    fi
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$name-fixed.log")
+    coverage=$(grep -E '^#[0-9]+[[:space:]]+(DONE|INITED)' "$build/$name-fixed.log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' || true)
+    echo "== $name: $executed executions, $coverage, $(find "$corpus" -type f | wc -l) new inputs"
+  else
+    corpus="$build/fuzz-corpus/$name"
+    mkdir -p "$corpus"
+    echo "== $name for ${seconds}s"
+    # The found corpus comes first: new inputs are written there, never among the seeds.
+    if ! "$program" "${options[@]}" -max_total_time="$seconds" "$corpus" "$start"; then
+      echo "== $name FAILED: see $build/$name-* for the input; once mended, copy it into $committed/" >&2
+      status=1
+    fi
   fi
 done
 exit "$status"

@@ -148,6 +148,46 @@ TEST_F(FileOpsTest, WhatCannotBeOpenedGivesZeroAndALogLine)
     EXPECT_EQ(openFileForReading(nullptr, 0), 0);
 }
 
+// The game opens the same maps at every floor: Log.txt names a file that fails once for each
+// reason, until the kit starts again.
+TEST_F(FileOpsTest, EachFailingFileIsNamedOncePerReason)
+{
+    std::string missing = (dir.path / "missing.csv").string();
+    std::string other = (dir.path / "other.csv").string();
+    auto count = [](const std::string& text) {
+        std::string log = readText("Log.txt");
+        std::size_t found = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(openFileForReading(missing.c_str(), 0), 0);
+        EXPECT_EQ(openFileForReading(other.c_str(), 0), 0);
+    }
+    EXPECT_EQ(count("cannot open " + missing + ": "), 1u);
+    EXPECT_EQ(count("cannot open " + other + ": "), 1u);
+
+    fs::create_directory(missing);  // the same file, failing for another reason
+    EXPECT_EQ(openFileForReading(missing.c_str(), 0), 0);
+    EXPECT_EQ(count("cannot open " + missing + ": not a regular file"), 1u);
+
+    endKit();
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_EQ(openFileForReading(other.c_str(), 0), 0);
+    EXPECT_EQ(count("cannot open " + other + ": "), 1u) << "a new start names it again in the new Log.txt";
+}
+
+TEST_F(FileOpsTest, AFileOverSixtyFourKibibytesIsRefusedUnread)
+{
+    std::string largest = dir.write("largest.csv", repeat('1', 64 * 1024));
+    std::string over = dir.write("over.csv", repeat('1', 64 * 1024 + 1));
+    int file = openFileForReading(largest.c_str(), 0);
+    EXPECT_GT(file, 0);
+    closeFile(file);
+    EXPECT_EQ(openFileForReading(over.c_str(), 0), 0);
+    EXPECT_NE(readText("Log.txt").find("cannot open " + over + ": file too large (over 65536 bytes)"), std::string::npos) << readText("Log.txt");
+}
+
 TEST_F(FileOpsTest, HandlesRunOutAndComeBack)
 {
     std::string path = dir.write("one.csv", "1");

@@ -259,6 +259,88 @@ TEST_F(PictureTest, BrokenFilesGiveMinusOneALogLineAndAHandleThatDoesNothing)
     }
 }
 
+// The 54-byte header of a 24-bit bitmap of this size, with no pixels after it.
+std::vector<std::uint8_t> bitmapHeader(std::int32_t width, std::int32_t height)
+{
+    std::vector<std::uint8_t> bytes(54, 0);
+    auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<std::uint32_t>(width));
+    put(22, static_cast<std::uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    return bytes;
+}
+
+std::vector<std::uint8_t> withText(std::vector<std::uint8_t> bytes, const std::string& text)
+{
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+std::vector<std::uint8_t> cutTo(std::vector<std::uint8_t> bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+struct RefusedPicture {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::string reason;  // what Log.txt gives after the path; empty: any reason
+};
+
+void PrintTo(const RefusedPicture& picture, std::ostream* out) { *out << picture.name; }
+
+const RefusedPicture kRefusedPictures[] = {
+    // SDL_image on its own would draw this as SVG, whatever size it declared.
+    {"JpegSignatureCarryingSvg", withText({0xFF, 0xD8, 0xFF}, "<svg width='9' height='9'>"), "no picture size in its header"},
+    {"BitmapCutBeforeItsSize", cutTo(bitmapHeader(0x7FFFFFFF, 0x7FFFFFFF), 26), "no picture size in its header"},
+    {"BitmapOfNegativeWidth", bitmapHeader(-48, 48), "no picture size in its header"},
+    {"BitmapOverTheSideCap", bitmapHeader(8193, 1), "picture too large (8193x1, over 8192 pixels a side)"},
+    {"BitmapOverThePixelCap", bitmapHeader(8192, 8192), "picture too large (8192x8192, over 4194304 pixels)"},
+    {"BitmapJustOverThePixelCap", bitmapHeader(2049, 2048), "picture too large (2049x2048, over 4194304 pixels)"},
+    {"PngWhoseFirstChunkIsNoHeader",
+     withText({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, "IEND\x00\x00\x10\x00\x00\x00\x10\x00"),
+     "no picture size in its header"},
+    {"Svg", withText({}, "<svg width='16' height='16'/>"), "not a BMP, PNG or JPEG file"},
+};
+
+class RefusedPictureTest : public KitFolderTest, public ::testing::WithParamInterface<RefusedPicture> {};
+
+TEST_P(RefusedPictureTest, IsRefusedWithItsReason)
+{
+    writeBytes("Image\\hostile.jpg", GetParam().bytes);
+    EXPECT_EQ(loadPicture("Image\\hostile.jpg", 0), -1);
+    std::string line = "failed to load Image\\hostile.jpg: " + GetParam().reason;
+    EXPECT_NE(logText().find(line), std::string::npos) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RefusedPictureTest, ::testing::ValuesIn(kRefusedPictures),
+                         [](const ::testing::TestParamInfo<RefusedPicture>& row) { return std::string(row.param.name); });
+
+// All pictures together hold at most four pictures of the largest size; the store emptied at the
+// kit's end makes room again.
+TEST_F(PictureTest, PicturesTogetherStayWithinTheirBudget)
+{
+    writePicture("Image\\large.png", Format::png, 2048, 2048, false, [](int x, int) { return x < 1024 ? 0x102030u : 0u; });
+    for (int i = 0; i < 4; ++i) EXPECT_GE(loadPicture("Image\\large.png", 0), 1) << i;
+    writePicture("Image\\small.png", Format::png, 1, 1, false, [](int, int) { return 0u; });
+    EXPECT_EQ(loadMaskPicture("Image\\small.png"), -1);
+    EXPECT_NE(logText().find("failed to load Image\\small.png: picture too large (1x1) for what is left of the 16777216 pixels"),
+              std::string::npos)
+        << logText();
+    endKit();
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_GE(loadPicture("Image\\large.png", 0), 1);
+    EXPECT_GE(loadPicture("Image\\small.png", 0), 1);
+}
+
 TEST_F(PictureTest, UnknownHandlesDoNothing)
 {
     int handle = loadTile();

@@ -12,6 +12,7 @@
 
 #include "case_names.hpp"
 #include "data_folder.hpp"
+#include "png_writer.hpp"
 #include "spoil.hpp"
 #include "spoiled_run.hpp"
 
@@ -65,101 +66,57 @@ const GameFile kSounds[] = {
 
 const std::vector<Spoil> kFileSpoils = {Spoil::missing,       Spoil::empty,         Spoil::cutTo1Percent,
                                         Spoil::cutToHalf,     Spoil::headerFlipped, Spoil::randomBytes};
-const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge};
+const std::vector<Spoil> kSizeSpoils = {Spoil::sizeZero, Spoil::size65535, Spoil::sizeHuge, Spoil::sizeAtSideCap};
+// Every game file is also put in place as each kind of file that is no regular file, and as one
+// that cannot be read.
+const std::vector<Spoil> kKindSpoils = {Spoil::folder, Spoil::fifo, Spoil::linkToDevZero, Spoil::unreadable, Spoil::hugeSparse};
 
-// Changes one game file in a data folder of its own with change (false and why in error when it
-// cannot) and starts the scripted run there.
-SpoiledRun startWithChangedFile(const std::string& gamePath, const std::string& label,
-                                const std::function<bool(const fs::path&, std::string&)>& change)
+// Spoils one game file in a data folder of its own and starts the scripted run there.
+SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
 {
+    std::string label = gamePath + " " + spoilName(spoil);
     fs::path folder = makeDataFolder("bad-asset");
     fs::path file = folder.empty() ? fs::path() : findDataFile(folder, gamePath);
     if (file.empty()) {
         ADD_FAILURE() << label << ": no such generated file";
         return {folder, label};
     }
+    makeOwnCopy(file);
     std::string error;
-    if (!change(file, error)) {
+    if (!spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error)) {
         ADD_FAILURE() << label << ": " << error;
         return {folder, label};
     }
     return startScriptedRun(folder, label);
 }
 
-SpoiledRun startWithSpoiledFile(const std::string& gamePath, Spoil spoil)
-{
-    return startWithChangedFile(gamePath, gamePath + " " + spoilName(spoil), [&](const fs::path& file, std::string& error) {
-        makeOwnCopy(file);
-        return spoilFile(file, spoil, static_cast<std::uint32_t>(gamePath.size()), error);
-    });
-}
-
-// What is no readable regular file, in place of a game file.
-enum class FileKind { folder, fifo, linkToDevZero, unreadable };
-
-const char* kindName(FileKind kind)
-{
-    switch (kind) {
-    case FileKind::folder: return "a folder";
-    case FileKind::fifo: return "a FIFO";
-    case FileKind::linkToDevZero: return "a link to /dev/zero";
-    case FileKind::unreadable: return "unreadable";
-    }
-    return "?";
-}
-
-SpoiledRun startWithFileOfKind(const std::string& gamePath, FileKind kind)
-{
-    return startWithChangedFile(gamePath, gamePath + " " + kindName(kind), [&](const fs::path& file, std::string& error) {
-        if (kind == FileKind::unreadable) {
-            makeOwnCopy(file);
-            fs::permissions(file, fs::perms::none);
-            return true;
-        }
-        fs::remove(file);
-        if (kind == FileKind::folder) fs::create_directory(file);
-        if (kind == FileKind::linkToDevZero) fs::create_symlink("/dev/zero", file);
-        if (kind == FileKind::fifo && mkfifo(file.c_str(), 0644) != 0) {
-            error = "no FIFO made";
-            return false;
-        }
-        return true;
-    });
-}
-
 // Two runs at a time: ctest already runs tests side by side, and the window tests measure
 // how promptly the real game reacts, which a crowd of processes would spoil.
 constexpr std::size_t kRunsAtOnce = 2;
 
-// Starts runs 0 to count - 1 with start, a few at a time, and checks that each ran through and
-// named the file.
-void checkRunsOf(const std::string& gamePath, std::size_t count, const std::function<SpoiledRun(std::size_t)>& start)
+// Spoils the file in each way in turn, a few runs at a time, and checks that each ran through and
+// named the file with the reason the spoiling calls for.
+void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
 {
-    for (std::size_t first = 0; first < count; first += kRunsAtOnce) {
+    for (std::size_t first = 0; first < spoils.size(); first += kRunsAtOnce) {
         std::vector<SpoiledRun> runs;
-        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, count); ++i) runs.push_back(start(i));
+        for (std::size_t i = first; i < std::min(first + kRunsAtOnce, spoils.size()); ++i)
+            runs.push_back(startWithSpoiledFile(gamePath, spoils[i]));
         for (std::size_t i = 0; i < runs.size(); ++i) {
             SCOPED_TRACE(runs[i].label);
             RunOutcome outcome = finishRun(runs[i]);
             if (runs[i].pid <= 0) continue;  // the failure is already reported
             expectCleanRun(outcome, true);
-            bool named = outcome.log.find(gamePath + ": ") != std::string::npos;
+            bool named = outcome.log.find(gamePath + ": " + spoilReason(spoils[first + i])) != std::string::npos;
             EXPECT_TRUE(named) << outcome.log;
         }
     }
 }
 
-void checkSpoilingsOf(const std::string& gamePath, const std::vector<Spoil>& spoils)
+std::vector<Spoil> joined(std::vector<Spoil> spoils, const std::vector<Spoil>& more)
 {
-    checkRunsOf(gamePath, spoils.size(), [&](std::size_t i) { return startWithSpoiledFile(gamePath, spoils[i]); });
-}
-
-// Root reads every file, so a file it may not read is left out when the tests run as root.
-void checkFileKindsOf(const std::string& gamePath)
-{
-    std::vector<FileKind> kinds = {FileKind::folder, FileKind::fifo, FileKind::linkToDevZero};
-    if (geteuid() != 0) kinds.push_back(FileKind::unreadable);
-    checkRunsOf(gamePath, kinds.size(), [&](std::size_t i) { return startWithFileOfKind(gamePath, kinds[i]); });
+    spoils.insert(spoils.end(), more.begin(), more.end());
+    return spoils;
 }
 
 void PrintTo(const GameFile& file, std::ostream* out) { *out << file.name; }
@@ -169,14 +126,14 @@ class BadSoundTest : public ::testing::TestWithParam<GameFile> {};
 
 TEST_P(BadPictureTest, RunsThroughEveryStateAndNamesTheFile)
 {
-    std::vector<Spoil> spoils = kFileSpoils;
-    spoils.insert(spoils.end(), kSizeSpoils.begin(), kSizeSpoils.end());
-    checkSpoilingsOf(GetParam().gamePath, spoils);
+    checkSpoilingsOf(GetParam().gamePath, joined(kFileSpoils, kSizeSpoils));
 }
+
+TEST_P(BadPictureTest, IsNoRegularFileOrUnreadableAndTheRunGoesOn) { checkSpoilingsOf(GetParam().gamePath, kKindSpoils); }
 
 TEST_P(BadSoundTest, RunsThroughEveryStateAndNamesTheFile) { checkSpoilingsOf(GetParam().gamePath, kFileSpoils); }
 
-TEST_P(BadSoundTest, RunsThroughEveryStateWhenTheFileIsNoReadableRegularFile) { checkFileKindsOf(GetParam().gamePath); }
+TEST_P(BadSoundTest, IsNoRegularFileOrUnreadableAndTheRunGoesOn) { checkSpoilingsOf(GetParam().gamePath, kKindSpoils); }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest, ::testing::ValuesIn(kPictures), caseName);
 INSTANTIATE_TEST_SUITE_P(Sounds, BadSoundTest, ::testing::ValuesIn(kSounds), caseName);
@@ -190,6 +147,33 @@ TEST(BadAssetScript, ReachesGameOverOnTheGeneratedData)
     RunOutcome outcome = finishRun(startScriptedRun(folder, "generated data"));
     expectCleanRun(outcome, true);
     EXPECT_EQ(outcome.log.find("failed"), std::string::npos) << outcome.log;
+}
+
+// Every picture replaced by a picture of the largest size a picture may have: the first four
+// fill the budget of all pictures together, every later one is refused and named, and the game
+// runs through as with missing pictures.
+TEST(BadAssetScript, EveryPictureAtTheLargestSizeStaysWithinTheBudget)
+{
+    constexpr int kSide = 2048;
+    constexpr std::size_t kLargestPicturesTogether = 4;
+    fs::path folder = makeDataFolder("bad-asset");
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::uint32_t> pixels(std::size_t{kSide} * kSide, 0x203040);
+    fs::path large = folder / "large.png";
+    ASSERT_TRUE(kitcore::writePng(large.string(), pixels.data(), kSide, kSide));
+    for (const GameFile& picture : kPictures) {
+        fs::path file = findDataFile(folder, picture.gamePath);
+        ASSERT_FALSE(file.empty()) << picture.gamePath;
+        fs::remove(file);
+        fs::copy_file(large, file);
+    }
+    RunOutcome outcome = finishRun(startScriptedRun(folder, "every picture 2048x2048"));
+    expectCleanRun(outcome, true);
+    std::size_t refused = 0;
+    for (std::size_t at = outcome.log.find("for what is left of the"); at != std::string::npos;
+         at = outcome.log.find("for what is left of the", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, std::size(kPictures) - kLargestPicturesTogether) << outcome.log;
 }
 
 }  // namespace

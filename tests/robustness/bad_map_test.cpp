@@ -5,6 +5,8 @@
 // and the game itself logs nothing).
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,45 @@ TEST(BadMaps, WithEveryMapMissingTheRoomsAreOpenFloorAndTheLogNamesTheMaps)
     RunOutcome outcome = finishRun(startScriptedRun(folder, "every map missing"));
     expectCleanRun(outcome, false);
     EXPECT_NE(outcome.log.find("cannot open パズル\\map"), std::string::npos) << outcome.log;
+}
+
+// Esc held from the first floor on sets up a new floor in every iteration: each of them opens
+// nine maps again.
+constexpr const char* kEscHeld = "1\n3 Z\n4\n10 Esc\n";
+constexpr int kEscIterations = 120;
+
+// How often Log.txt names each map it could not open.
+std::map<std::string, int> mapsNamed(const std::string& log)
+{
+    std::map<std::string, int> named;
+    static const std::regex line("cannot open (パズル\\\\map[0-9]+\\.csv): ");
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) ++named[(*it)[1].str()];
+    return named;
+}
+
+// Every map file put in place as a kind of file that is no regular file, or one that cannot be
+// read, while floors are set up again and again: the game plays on, and Log.txt names each map
+// it opened, with the reason, once.
+TEST(BadMaps, EveryKindOfFileThatIsNoMapIsNamedOnceWithItsReason)
+{
+    const Spoil kinds[] = {Spoil::missing, Spoil::folder, Spoil::fifo, Spoil::linkToDevZero, Spoil::unreadable, Spoil::hugeSparse};
+    for (Spoil kind : kinds) {
+        std::string label = std::string("every map ") + spoilName(kind);
+        SCOPED_TRACE(label);
+        fs::path folder = makeDataFolder("bad-map");
+        ASSERT_FALSE(folder.empty());
+        for (int number = 0; number < kMapCount; ++number) {
+            std::string error;
+            makeOwnCopy(mapFile(folder, number));
+            ASSERT_TRUE(spoilFile(mapFile(folder, number), kind, 0, error)) << error;
+        }
+        RunOutcome outcome = finishRun(startRun(folder, label, kEscHeld, kEscIterations));
+        expectCleanRun(outcome, false);
+        std::map<std::string, int> named = mapsNamed(outcome.log);
+        EXPECT_GT(named.size(), 9u) << "more than one floor's maps were opened";
+        for (const auto& [map, times] : named) EXPECT_EQ(times, 1) << map;
+        EXPECT_NE(outcome.log.find(".csv: " + spoilReason(kind)), std::string::npos) << outcome.log;
+    }
 }
 
 }  // namespace

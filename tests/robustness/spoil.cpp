@@ -1,5 +1,7 @@
 #include "spoil.hpp"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -93,6 +95,37 @@ bool setPictureSize(Bytes& bytes, std::uint32_t side)
     return false;
 }
 
+// Spoils the bytes of a file the way that changes only what it holds.
+bool spoilBytes(Bytes& bytes, Spoil spoil, std::uint32_t randomSeed, std::string& error)
+{
+    switch (spoil) {
+    case Spoil::empty: bytes.clear(); break;
+    case Spoil::cutTo1Percent: bytes.resize(bytes.size() / 100); break;
+    case Spoil::cutToHalf: bytes.resize(bytes.size() / 2); break;
+    case Spoil::headerFlipped:
+        for (std::size_t i = 0; i < bytes.size() && i < 16; ++i) bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+        break;
+    case Spoil::sizeZero:
+    case Spoil::size65535:
+    case Spoil::sizeHuge:
+    case Spoil::sizeAtSideCap: {
+        std::uint32_t side = spoil == Spoil::sizeZero ? 0 : spoil == Spoil::size65535 ? 65535 : spoil == Spoil::sizeHuge ? 0x7FFFFFFF : 8192;
+        if (!setPictureSize(bytes, side)) {
+            error = "no picture header to change";
+            return false;
+        }
+        break;
+    }
+    case Spoil::randomBytes: {
+        std::mt19937 generator(randomSeed);
+        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* spoilName(Spoil spoil)
@@ -107,8 +140,27 @@ const char* spoilName(Spoil spoil)
     case Spoil::size65535: return "size 65535";
     case Spoil::sizeHuge: return "size 0x7FFFFFFF";
     case Spoil::randomBytes: return "random bytes";
+    case Spoil::sizeAtSideCap: return "size 8192";
+    case Spoil::hugeSparse: return "3 GiB sparse";
+    case Spoil::folder: return "a folder";
+    case Spoil::fifo: return "a FIFO";
+    case Spoil::linkToDevZero: return "a link to /dev/zero";
+    case Spoil::unreadable: return "unreadable";
     }
     return "?";
+}
+
+std::string spoilReason(Spoil spoil)
+{
+    switch (spoil) {
+    case Spoil::sizeAtSideCap: return "picture too large";
+    case Spoil::hugeSparse: return "file too large";
+    case Spoil::folder:
+    case Spoil::fifo:
+    case Spoil::linkToDevZero: return "not a regular file";
+    case Spoil::unreadable: return "Permission denied";
+    default: return {};
+    }
 }
 
 bool spoilFile(const fs::path& file, Spoil spoil, std::uint32_t randomSeed, std::string& error)
@@ -118,31 +170,30 @@ bool spoilFile(const fs::path& file, Spoil spoil, std::uint32_t randomSeed, std:
         error = "no such file";
         return false;
     }
-    Bytes bytes = readBytes(file);
+    std::error_code failure;
     switch (spoil) {
-    case Spoil::empty: bytes.clear(); break;
-    case Spoil::cutTo1Percent: bytes.resize(bytes.size() / 100); break;
-    case Spoil::cutToHalf: bytes.resize(bytes.size() / 2); break;
-    case Spoil::headerFlipped:
-        for (std::size_t i = 0; i < bytes.size() && i < 16; ++i) bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+    case Spoil::folder:
+        if (fs::remove(file, failure)) fs::create_directory(file, failure);
         break;
-    case Spoil::sizeZero:
-    case Spoil::size65535:
-    case Spoil::sizeHuge: {
-        std::uint32_t side = spoil == Spoil::sizeZero ? 0 : spoil == Spoil::size65535 ? 65535 : 0x7FFFFFFF;
-        if (!setPictureSize(bytes, side)) {
-            error = "no picture header to change";
-            return false;
-        }
+    case Spoil::fifo:
+        if (fs::remove(file, failure) && mkfifo(file.c_str(), 0644) != 0) failure = std::error_code(errno, std::generic_category());
         break;
-    }
-    case Spoil::randomBytes: {
-        std::mt19937 generator(randomSeed);
-        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+    case Spoil::linkToDevZero:
+        if (fs::remove(file, failure)) fs::create_symlink("/dev/zero", file, failure);
         break;
+    case Spoil::unreadable:
+        fs::permissions(file, fs::perms::none, failure);
+        break;
+    case Spoil::hugeSparse:
+        fs::resize_file(file, std::uintmax_t{3} << 30, failure);
+        break;
+    default: {
+        Bytes bytes = readBytes(file);
+        if (!spoilBytes(bytes, spoil, randomSeed, error)) return false;
+        writeBytes(file, bytes);
+        return true;
     }
-    case Spoil::missing: break;
     }
-    writeBytes(file, bytes);
-    return true;
+    if (failure) error = failure.message();
+    return !failure;
 }

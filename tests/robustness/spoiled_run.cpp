@@ -1,8 +1,11 @@
 #include "spoiled_run.hpp"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 #include <fstream>
+#include <thread>
 
 #include "trace_line.hpp"
 
@@ -37,14 +40,27 @@ constexpr long kCredits = 8;
 
 }  // namespace
 
-SpoiledRun startScriptedRun(const fs::path& folder, const std::string& label)
+SpoiledRun startRun(const fs::path& folder, const std::string& label, const std::string& keys, int iterations)
 {
-    std::ofstream(folder / "keys.txt") << kKeys;
-    std::vector<std::string> args{"--data", folder.string(), "--seed", kSeed, "--iterations", kIterations,
+    std::ofstream(folder / "keys.txt") << keys;
+    std::vector<std::string> args{"--data", folder.string(), "--seed", kSeed, "--iterations", std::to_string(iterations),
                                   "--keys", (folder / "keys.txt").string(), "--trace", (folder / "trace.jsonl").string()};
-    pid_t pid = startReplay(args, folder / "errors.txt", false).pid;
+    // Started from a thread of its own that gives up, for what it starts, root's power to read
+    // and search whatever the file modes say: the capability bounding set belongs to a thread.
+    pid_t pid = -1;
+    std::thread starter([&] {
+        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        pid = startReplay(args, folder / "errors.txt", false).pid;
+    });
+    starter.join();
     if (pid <= 0) ADD_FAILURE() << label << ": darkmaze-replay did not start";
     return {folder, label, pid};
+}
+
+SpoiledRun startScriptedRun(const fs::path& folder, const std::string& label)
+{
+    return startRun(folder, label, kKeys, std::stoi(kIterations));
 }
 
 RunOutcome finishRun(const SpoiledRun& run)

@@ -26,6 +26,10 @@ struct RunOutcome {
 // Starts the scripted run (title, play, an enemy's contact, game over, credits, title) in folder.
 SpoiledRun startScriptedRun(const std::filesystem::path& folder, const std::string& label);
 
+// Starts a run of the given iterations with the given key script (darkmaze-replay's --keys) in
+// folder, with the scripted run's seed.
+SpoiledRun startRun(const std::filesystem::path& folder, const std::string& label, const std::string& keys, int iterations);
+
 // Waits for the run, gathers its outcome and removes its folder.
 RunOutcome finishRun(const SpoiledRun& run);
 
