@@ -1,7 +1,5 @@
 // The headless backend: the kit with no window, no audio device and no waiting, driven by the
 // controls in headless.hpp (tests, the replay driver, benchmarks).
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "headless.hpp"
@@ -111,11 +109,3 @@ int processMessages()
 }
 
 int isKeyDown(int keyCode) { return keyCode >= 0 && keyCode < kKeyCodes && keys[keyCode] ? 1 : 0; }
-
-void stopWithError(const char* message)
-{
-    std::fprintf(stderr, "darkmaze: %s\n", message);
-    kitcore::logLine("%s", message);
-    endKit();
-    std::exit(1);
-}

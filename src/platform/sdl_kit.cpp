@@ -266,12 +266,3 @@ int isKeyDown(int keyCode)
     if (!running || scancode == SDL_SCANCODE_UNKNOWN) return 0;
     return SDL_GetKeyboardState(nullptr)[scancode] != 0 ? 1 : 0;
 }
-
-void stopWithError(const char* message)
-{
-    const char* text = message != nullptr ? message : "";
-    std::fprintf(stderr, "darkmaze: %s\n", text);
-    kitcore::logLine("%s", text);
-    endKit();
-    std::exit(1);
-}

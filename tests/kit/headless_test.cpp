@@ -177,9 +177,16 @@ TEST_F(HeadlessTest, SavePngToAFolderThatDoesNotExistFails)
     EXPECT_FALSE(headless::savePng("no/such/folder/shot.png"));
 }
 
+// What stderr must hold: a missing message leaves the line empty rather than printing a null.
 TEST(HeadlessDeathTest, StopWithErrorReportsAndExitsWithOne)
 {
-    EXPECT_EXIT(stopWithError("no free cell"), testing::ExitedWithCode(1), "darkmaze: no free cell");
+    struct Case {
+        const char* message;
+        const char* stderrPattern;
+    };
+    for (const Case& c : {Case{"no free cell", "darkmaze: no free cell\n"}, Case{nullptr, "darkmaze: \n"}}) {
+        EXPECT_EXIT(stopWithError(c.message), testing::ExitedWithCode(1), c.stderrPattern);
+    }
 }
 
 }  // namespace
