@@ -37,8 +37,6 @@ void setSeed(std::uint64_t value)
     kitcore::seedRandom(value);
 }
 
-void setRandomScript(std::function<int(int)> script) { kitcore::setRandomOverride(std::move(script)); }
-
 void setKeyDown(int keyCode, bool down)
 {
     if (keyCode >= 0 && keyCode < kKeyCodes) keys[keyCode] = down;
@@ -79,7 +77,7 @@ int initKit()
 // and so do the recorded calls, so that a test can look at them after the game has ended.
 int endKit()
 {
-    headless_sound::releaseSounds();
+    headless_sound::end();
     kitcore::releaseGraphics();
     kitcore::closeAllFiles();
     if (running) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::int64_t kPresentationsPerSecond = 60;
-
 struct Playback {
     bool started = false;
     bool looped = false;
@@ -44,7 +42,7 @@ Sound* soundOf(int handle)
 std::int64_t presentationsLasting(std::int64_t frames, long rate)
 {
     std::int64_t rest = frames % rate;
-    return frames / rate * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
+    return frames / rate * kPresentationRate + (rest * kPresentationRate + rate - 1) / rate;
 }
 
 bool sounding(const Sound& sound, const Playback& playback)
@@ -59,7 +57,7 @@ namespace headless_sound {
 
 void advanceClock() { ++now; }
 
-void releaseSounds()
+void end()
 {
     sounds.clear();
     now = 0;

@@ -25,6 +25,9 @@ inline constexpr int kBackBuffer = -2;
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
+// presentFrame's pace: presentations a second.
+inline constexpr int kPresentationRate = 60;
+
 // Window mode before initKit (1: a window); returns 0.
 int ChangeWindowMode(int windowed);
 // Starts window (or headless stand-in), graphics, text, sound, keyboard and Log.txt; 0 on success, -1 on failure (already reported on stderr and in Log.txt).
@@ -33,7 +36,7 @@ int initKit();
 int endKit();
 // Makes the back buffer the target of all drawing; returns 0.
 int setDrawTarget(int target);
-// Shows the back buffer (content kept) at the kit's pace; 0 while running, non-zero when the kit is not running or the window was closed.
+// Shows the back buffer (content kept) at kPresentationRate; 0 while running, non-zero when the kit is not running or the window was closed.
 int presentFrame();
 // Handles window messages (waits while the window is inactive); non-zero once the window has been closed.
 int processMessages();

@@ -34,8 +34,8 @@ void closeAllFiles();
 
 // Seeds the generator of randomUpTo.
 void seedRandom(std::uint64_t seed);
-// Replaces randomUpTo's answers (n -> value); an empty function restores the generator.
-void setRandomOverride(std::function<int(int)> override);
+// Replaces randomUpTo's answers with a script (n -> value), for tests; an empty function restores the generator.
+void setRandomScript(std::function<int(int)> script);
 
 // Notes one load, sound or file call of the game (op names as headless::KitCall); the headless
 // backend records it for tests and the trace, the SDL backend ignores it.

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kit_core.hpp"
 #include "kit_folder.hpp"
 
 namespace {
@@ -134,9 +135,9 @@ TEST_F(HeadlessTest, EveryStartSeedsTheGeneratorWithTheLastSeedGiven)
 
 TEST_F(HeadlessTest, TheRandomScriptAnswersInPlaceOfTheGenerator)
 {
-    headless::setRandomScript([](int n) { return n / 2; });
+    kitcore::setRandomScript([](int n) { return n / 2; });
     EXPECT_EQ(randomUpTo(10), 5);
-    headless::setRandomScript({});
+    kitcore::setRandomScript({});
     for (int i = 0; i < 50; ++i) EXPECT_LE(randomUpTo(3), 3);
 }
 
