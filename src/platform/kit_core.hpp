@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "backend.hpp"
+
 namespace kitcore {
 
 // Log.txt in the working directory: deleted and started anew by openLog, which says once on
@@ -36,9 +38,5 @@ void closeAllFiles();
 void seedRandom(std::uint64_t seed);
 // Replaces randomUpTo's answers with a script (n -> value), for tests; an empty function restores the generator.
 void setRandomScript(std::function<int(int)> script);
-
-// Notes one load, sound or file call of the game (op names as headless::KitCall); the headless
-// backend records it for tests and the trace, the SDL backend ignores it.
-void recordCall(const char* op, const char* path, int mode);
 
 }  // namespace kitcore
