@@ -90,6 +90,9 @@ int readFileLine(char* buffer, int size, int fileHandle);
 // Closes a file; 0, or -1 for a handle that is no open file.
 int closeFile(int fileHandle);
 
+// 1 when a path (as openFileForReading takes it) names a folder, else 0; works before initKit.
+int isFolder(const char* path);
+
 // A uniform random integer from 0 to n inclusive from the kit's seeded generator (0 for n <= 0).
 int randomUpTo(int n);
 
