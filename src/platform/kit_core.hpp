@@ -1,4 +1,4 @@
-// What the two backends share inside the kit: the log, the back buffer, the loaded pictures
+// What the backends share inside the kit: the log, the back buffer, the loaded pictures
 // and font, path lookup and the generator. The game never includes this.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The game kit: every operation the game calls to reach the window, the screen, sound, the
-// keyboard, files and random numbers. Two backends implement it: the SDL one (the real game)
-// and the headless one (tests, the replay driver, benchmarks). Colours are 0x00RRGGBB.
+// keyboard, files and random numbers. Backends implement it (backend.hpp): the SDL one (the real
+// game), the headless one (tests, the replay driver, benchmarks) and the null one (the template of
+// a port). Colours are 0x00RRGGBB.
 #pragma once
 
 #include <cstdint>
