@@ -4,15 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "kit_core.hpp"
+#include "kit.hpp"
 
 void warnWithoutGameData()
 {
     std::string missing;
     for (const char* folder : {"Image", "Music", "パズル"}) {
-        std::error_code error;
-        std::string found = kitcore::resolvePath(folder);
-        if (found.empty() || !std::filesystem::is_directory(found, error)) missing += std::string(" ") + folder + "/";
+        if (isFolder(folder) == 0) missing += std::string(" ") + folder + "/";
     }
     if (missing.empty()) return;
     std::error_code error;

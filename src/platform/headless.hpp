@@ -13,8 +13,6 @@ namespace headless {
 
 // Seeds the kit's generator; the same seed gives the same draws on every machine.
 void setSeed(std::uint64_t seed);
-// Replaces randomUpTo's answers with a script (n -> value); an empty function restores the generator.
-void setRandomScript(std::function<int(int)> script);
 
 // Sets whether a key (kit key code) is down.
 void setKeyDown(int keyCode, bool down);

@@ -1,7 +1,5 @@
 // The headless backend: the kit with no window, no audio device and no waiting, driven by the
 // controls in headless.hpp (tests, the replay driver, benchmarks).
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "headless.hpp"
@@ -38,8 +36,6 @@ void setSeed(std::uint64_t value)
     seed = value;
     kitcore::seedRandom(value);
 }
-
-void setRandomScript(std::function<int(int)> script) { kitcore::setRandomOverride(std::move(script)); }
 
 void setKeyDown(int keyCode, bool down)
 {
@@ -81,7 +77,7 @@ int initKit()
 // and so do the recorded calls, so that a test can look at them after the game has ended.
 int endKit()
 {
-    headless_sound::releaseSounds();
+    headless_sound::end();
     kitcore::releaseGraphics();
     kitcore::closeAllFiles();
     if (running) {
@@ -111,11 +107,3 @@ int processMessages()
 }
 
 int isKeyDown(int keyCode) { return keyCode >= 0 && keyCode < kKeyCodes && keys[keyCode] ? 1 : 0; }
-
-void stopWithError(const char* message)
-{
-    std::fprintf(stderr, "darkmaze: %s\n", message);
-    kitcore::logLine("%s", message);
-    endKit();
-    std::exit(1);
-}

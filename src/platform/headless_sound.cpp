@@ -6,16 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "backend.hpp"
 #include "kit.hpp"
 #include "kit_core.hpp"
 #include "sound_decode.hpp"
 #include "sound_slots.hpp"
 
 namespace {
-
-constexpr std::int64_t kPresentationsPerSecond = 60;
 
 struct Playback {
     bool started = false;
@@ -33,18 +33,12 @@ struct Sound {
 std::vector<Sound> sounds;  // handle h is sounds[h - 1]
 std::int64_t now = 0;  // presentations since the kit started
 
-Sound* soundOf(int handle)
-{
-    if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
-    return &sounds[static_cast<std::size_t>(handle - 1)];
-}
-
 // The fewest presentations n with n * rate >= frames * 60: a play still sounds in a presentation
 // that begins before its last sample has played.
 std::int64_t presentationsLasting(std::int64_t frames, long rate)
 {
     std::int64_t rest = frames % rate;
-    return frames / rate * kPresentationsPerSecond + (rest * kPresentationsPerSecond + rate - 1) / rate;
+    return frames / rate * kPresentationRate + (rest * kPresentationRate + rate - 1) / rate;
 }
 
 bool sounding(const Sound& sound, const Playback& playback)
@@ -59,7 +53,7 @@ namespace headless_sound {
 
 void advanceClock() { ++now; }
 
-void releaseSounds()
+void end()
 {
     sounds.clear();
     now = 0;
@@ -67,15 +61,12 @@ void releaseSounds()
 
 }  // namespace headless_sound
 
-int loadSound(const char* path, int buffers, int /*option*/)
+// Only the length is kept: nothing is ever decoded.
+int kitcore::keepSound(const char* path, std::vector<unsigned char> /*bytes*/, const kitsound::SoundFacts& facts,
+                       int buffers)
 {
-    if (path == nullptr) return -1;
-    kitcore::recordCall("loadSound", path, 0);
-    std::vector<unsigned char> bytes;
-    kitsound::SoundFacts measured;
-    if (!kitsound::loadSoundFile(path, bytes, measured)) return -1;
-    Sound sound{path, presentationsLasting(measured.frames, measured.rate), {kitsound::bufferCount(buffers), 0}, {}};
-    sound.playbacks.resize(static_cast<std::size_t>(sound.turn.count));
+    Sound sound{path, presentationsLasting(facts.frames, facts.rate), {buffers, 0}, {}};
+    sound.playbacks.resize(static_cast<std::size_t>(buffers));
     sounds.push_back(std::move(sound));
     return static_cast<int>(sounds.size());
 }
@@ -83,7 +74,7 @@ int loadSound(const char* path, int buffers, int /*option*/)
 // Always from the start: the game never resumes a stopped sound.
 int playSound(int handle, int mode, int /*fromStart*/)
 {
-    Sound* sound = soundOf(handle);
+    Sound* sound = kitsound::soundOf(sounds, handle);
     if (sound == nullptr || !kitsound::isPlayMode(mode)) return -1;
     kitcore::recordCall("play", sound->path.c_str(), mode);
     Playback& playback = sound->playbacks[static_cast<std::size_t>(sound->turn.take())];
@@ -93,7 +84,7 @@ int playSound(int handle, int mode, int /*fromStart*/)
 
 int stopSound(int handle)
 {
-    Sound* sound = soundOf(handle);
+    Sound* sound = kitsound::soundOf(sounds, handle);
     if (sound == nullptr) return -1;
     kitcore::recordCall("stop", sound->path.c_str(), 0);
     for (Playback& playback : sound->playbacks) playback = Playback{};
@@ -102,7 +93,7 @@ int stopSound(int handle)
 
 int isSoundPlaying(int handle)
 {
-    const Sound* sound = soundOf(handle);
+    const Sound* sound = kitsound::soundOf(sounds, handle);
     if (sound == nullptr) return 0;
     for (const Playback& playback : sound->playbacks) {
         if (sounding(*sound, playback)) return 1;

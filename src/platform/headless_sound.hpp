@@ -6,6 +6,6 @@ namespace headless_sound {
 // Moves the simulated clock on by one presentation (1/60 s).
 void advanceClock();
 // Forgets every sound and sets the clock back to 0.
-void releaseSounds();
+void end();
 
 }  // namespace headless_sound

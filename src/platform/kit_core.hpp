@@ -1,10 +1,12 @@
-// What the two backends share inside the kit: the log, the back buffer, the loaded pictures
+// What the backends share inside the kit: the log, the back buffer, the loaded pictures
 // and font, path lookup and the generator. The game never includes this.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "backend.hpp"
 
 namespace kitcore {
 
@@ -34,11 +36,7 @@ void closeAllFiles();
 
 // Seeds the generator of randomUpTo.
 void seedRandom(std::uint64_t seed);
-// Replaces randomUpTo's answers (n -> value); an empty function restores the generator.
-void setRandomOverride(std::function<int(int)> override);
-
-// Notes one load, sound or file call of the game (op names as headless::KitCall); the headless
-// backend records it for tests and the trace, the SDL backend ignores it.
-void recordCall(const char* op, const char* path, int mode);
+// Replaces randomUpTo's answers with a script (n -> value), for tests; an empty function restores the generator.
+void setRandomScript(std::function<int(int)> script);
 
 }  // namespace kitcore

@@ -27,7 +27,7 @@ constexpr std::array<std::uint64_t, 4> stateFromSeed(std::uint64_t seed)
 
 // Seed 0 until the backend seeds the generator.
 std::array<std::uint64_t, 4> state = stateFromSeed(0);
-std::function<int(int)> randomOverride;
+std::function<int(int)> randomScript;
 
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -50,13 +50,13 @@ namespace kitcore {
 
 void seedRandom(std::uint64_t seed) { state = stateFromSeed(seed); }
 
-void setRandomOverride(std::function<int(int)> override) { randomOverride = std::move(override); }
+void setRandomScript(std::function<int(int)> script) { randomScript = std::move(script); }
 
 }  // namespace kitcore
 
 int randomUpTo(int n)
 {
-    if (randomOverride) return randomOverride(n);
+    if (randomScript) return randomScript(n);
     if (n <= 0) return 0;
     // Draws below the threshold would make the lowest values more likely: draw again.
     std::uint64_t range = static_cast<std::uint64_t>(n) + 1;

@@ -60,7 +60,7 @@ void reportFailure(const char* what, const char* detail)
 
 // The window is shown only once its renderer stands: making an accelerated renderer may replace
 // the window with one made for it, and a player should not see a first window come and go.
-bool openWindow()
+bool createWindow()
 {
     window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                               kScreenHeight, SDL_WINDOW_HIDDEN);
@@ -83,7 +83,7 @@ bool openWindow()
     return true;
 }
 
-void closeWindow()
+void destroyWindow()
 {
     if (screen != nullptr) SDL_DestroyTexture(screen);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -135,7 +135,7 @@ bool startSdl()
         SDL_SetError("no display found");
         return false;
     }
-    return openWindow();
+    return createWindow();
 }
 
 void shutDown()
@@ -147,7 +147,7 @@ void shutDown()
     sdl_sound::end();
     kitcore::releaseGraphics();
     kitcore::closeAllFiles();
-    closeWindow();
+    destroyWindow();
     if (sdlStarted) SDL_Quit();
     sdlStarted = false;
     if (running) {
@@ -265,13 +265,4 @@ int isKeyDown(int keyCode)
     SDL_Scancode scancode = scancodeOf(keyCode);
     if (!running || scancode == SDL_SCANCODE_UNKNOWN) return 0;
     return SDL_GetKeyboardState(nullptr)[scancode] != 0 ? 1 : 0;
-}
-
-void stopWithError(const char* message)
-{
-    const char* text = message != nullptr ? message : "";
-    std::fprintf(stderr, "darkmaze: %s\n", text);
-    kitcore::logLine("%s", text);
-    endKit();
-    std::exit(1);
 }

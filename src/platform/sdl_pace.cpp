@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <ctime>
 
+#include "kit.hpp"
+
 namespace sdl_pace {
 
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
-constexpr std::int64_t kPresentationsPerSecond = 60;
-constexpr std::int64_t kPeriod = kNanosecondsPerSecond / kPresentationsPerSecond;
+constexpr std::int64_t kPeriod = kNanosecondsPerSecond / kPresentationRate;
 constexpr std::int64_t kFramesBehindBeforeResync = 4;
 constexpr unsigned long kTimerSlackNanoseconds = 1000;
 
@@ -27,7 +28,7 @@ std::int64_t presented = 0;  // presentations since base
 
 std::int64_t deadlineOf(std::int64_t count)
 {
-    return base + count * kNanosecondsPerSecond / kPresentationsPerSecond;
+    return base + count * kNanosecondsPerSecond / kPresentationRate;
 }
 
 void sleepUntil(std::int64_t target)

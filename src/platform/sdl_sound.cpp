@@ -19,8 +19,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "backend.hpp"
 #include "kit.hpp"
 #include "kit_core.hpp"
 #include "sound_decode.hpp"
@@ -109,12 +111,6 @@ std::int64_t millisecondsOf(std::int64_t frames, long rate)
     return frames / rate * 1000 + frames % rate * 1000 / rate;
 }
 
-Sound* soundOf(int handle)
-{
-    if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
-    return &sounds[static_cast<std::size_t>(handle - 1)];
-}
-
 // Marks a sound that cannot play any more and names it in Log.txt, once.
 void giveUp(Sound& sound, const char* why)
 {
@@ -131,7 +127,7 @@ void giveUp(Sound& sound, const char* why)
 // The sound unless its data turned out broken, else nothing.
 Sound* usableSound(int handle)
 {
-    Sound* sound = soundOf(handle);
+    Sound* sound = kitsound::soundOf(sounds, handle);
     if (sound == nullptr) return nullptr;
     bool broken = false;
     {
@@ -218,15 +214,14 @@ void end()
 
 }  // namespace sdl_sound
 
-int loadSound(const char* path, int buffers, int /*option*/)
+int kitcore::keepSound(const char* path, std::vector<unsigned char> bytes, const kitsound::SoundFacts& facts, int buffers)
 {
-    if (path == nullptr) return -1;
-    kitcore::recordCall("loadSound", path, 0);
     Sound sound;
-    if (!kitsound::loadSoundFile(path, sound.bytes, sound.facts)) return -1;
     sound.path = path;
-    sound.lengthMs = millisecondsOf(sound.facts.frames, sound.facts.rate);
-    sound.turn = {kitsound::bufferCount(buffers), 0};
+    sound.facts = facts;
+    sound.bytes = std::move(bytes);
+    sound.lengthMs = millisecondsOf(facts.frames, facts.rate);
+    sound.turn = {buffers, 0};
     if (deviceId != 0) {
         sound.buffers.resize(static_cast<std::size_t>(sound.turn.count));
     } else {
@@ -250,7 +245,7 @@ int playSound(int handle, int mode, int /*fromStart*/)
 // A broken sound never plays, so there is nothing to stop.
 int stopSound(int handle)
 {
-    if (soundOf(handle) == nullptr) return -1;
+    if (kitsound::soundOf(sounds, handle) == nullptr) return -1;
     Sound* sound = usableSound(handle);
     if (sound == nullptr) return 0;
     kitcore::recordCall("stop", sound->path.c_str(), 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "kit.hpp"
 
@@ -13,6 +14,14 @@ inline constexpr int kMostBuffers = 16;
 
 // The buffers a sound gets for the number its loader asked for (at least one).
 inline int bufferCount(int asked) { return std::clamp(asked, 1, kMostBuffers); }
+
+// The sound a handle names in a backend's list (handle h is sounds[h - 1]); nullptr for any other.
+template <typename Sound>
+Sound* soundOf(std::vector<Sound>& sounds, int handle)
+{
+    if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
+    return &sounds[static_cast<std::size_t>(handle - 1)];
+}
 
 inline bool isPlayMode(int mode) { return mode == kPlayOnce || mode == kPlayLoop; }
 

@@ -13,6 +13,7 @@
 #include "game_data.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
+#include "kit_core.hpp"
 #include "rooms.hpp"
 
 namespace fs = std::filesystem;
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fs::current_path(workDir);
     std::atexit(removeWorkDir);
     check(initKit() == 0, "the kit does not start");
-    headless::setRandomScript([](int) { return 0; });
+    kitcore::setRandomScript([](int) { return 0; });
     initRoomCells();
     return 0;
 }

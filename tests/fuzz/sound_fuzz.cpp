@@ -66,7 +66,7 @@ bool throughTheKit()
     stopSound(sound);
     check(isSoundPlaying(sound) == 0, "a stopped sound says it is playing");
     // Handles are never freed while the kit runs; drop them all so the store does not grow.
-    headless_sound::releaseSounds();
+    headless_sound::end();
     headless::takeCalls();
     return sound > 0;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "kit_core.hpp"
 #include "kit_folder.hpp"
 
 namespace {
@@ -134,9 +135,9 @@ TEST_F(HeadlessTest, EveryStartSeedsTheGeneratorWithTheLastSeedGiven)
 
 TEST_F(HeadlessTest, TheRandomScriptAnswersInPlaceOfTheGenerator)
 {
-    headless::setRandomScript([](int n) { return n / 2; });
+    kitcore::setRandomScript([](int n) { return n / 2; });
     EXPECT_EQ(randomUpTo(10), 5);
-    headless::setRandomScript({});
+    kitcore::setRandomScript({});
     for (int i = 0; i < 50; ++i) EXPECT_LE(randomUpTo(3), 3);
 }
 
@@ -177,9 +178,16 @@ TEST_F(HeadlessTest, SavePngToAFolderThatDoesNotExistFails)
     EXPECT_FALSE(headless::savePng("no/such/folder/shot.png"));
 }
 
+// What stderr must hold: a missing message leaves the line empty rather than printing a null.
 TEST(HeadlessDeathTest, StopWithErrorReportsAndExitsWithOne)
 {
-    EXPECT_EXIT(stopWithError("no free cell"), testing::ExitedWithCode(1), "darkmaze: no free cell");
+    struct Case {
+        const char* message;
+        const char* stderrPattern;
+    };
+    for (const Case& c : {Case{"no free cell", "darkmaze: no free cell\n"}, Case{nullptr, "darkmaze: \n"}}) {
+        EXPECT_EXIT(stopWithError(c.message), testing::ExitedWithCode(1), c.stderrPattern);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The kit's random numbers: range, determinism by seed, uniformity, and the tests' override.
+// The kit's random numbers: range, determinism by seed, uniformity, and the tests' script.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -20,7 +20,7 @@ std::vector<int> draws(std::uint64_t seed, int n, int count)
 
 class RandomTest : public ::testing::Test {
 protected:
-    void TearDown() override { kitcore::setRandomOverride({}); }
+    void TearDown() override { kitcore::setRandomScript({}); }
 };
 
 TEST_F(RandomTest, DrawsStayWithinZeroToNInclusive)
@@ -88,14 +88,14 @@ TEST_F(RandomTest, LargeBoundsAreNotBiasedTowardsLowValues)
     EXPECT_NEAR(low, total / 3, 1000);
 }
 
-TEST_F(RandomTest, OverrideWinsUntilItIsCleared)
+TEST_F(RandomTest, ScriptWinsUntilItIsCleared)
 {
     std::vector<int> asked;
-    kitcore::setRandomOverride([&](int n) { asked.push_back(n); return n == 8 ? 4 : 0; });
+    kitcore::setRandomScript([&](int n) { asked.push_back(n); return n == 8 ? 4 : 0; });
     EXPECT_EQ(randomUpTo(8), 4);
     EXPECT_EQ(randomUpTo(150), 0);
     EXPECT_EQ(asked, (std::vector<int>{8, 150}));
-    kitcore::setRandomOverride({});
+    kitcore::setRandomScript({});
     EXPECT_EQ(draws(4, 150, 50), draws(4, 150, 50));
     EXPECT_EQ(asked.size(), 2u);
 }

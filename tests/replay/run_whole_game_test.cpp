@@ -18,6 +18,7 @@
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
+#include "kit_core.hpp"
 #include "main_loop.hpp"
 #include "replay_process.hpp"
 #include "trace_line.hpp"
@@ -204,7 +205,7 @@ AutopilotRun playWithAutopilot(std::uint64_t seed, int iterationLimit)
     std::string held;
     Autopilot autopilot;
     headless::setSeed(seed);
-    headless::setRandomScript({});
+    kitcore::setRandomScript({});
     headless::setMessageHook([&] {
         if (iteration > 0) {
             run.statesAfter.push_back(gameState);

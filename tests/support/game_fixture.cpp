@@ -3,13 +3,14 @@
 #include "game_data.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
+#include "kit_core.hpp"
 
 void GameTest::SetUp()
 {
     workFolder_.emplace("test");
     clearGameData();
     headless::setSeed(1);
-    headless::setRandomScript({});
+    kitcore::setRandomScript({});
     headless::releaseAllKeys();
     ASSERT_EQ(initKit(), 0);
     headless::takeCalls();
@@ -20,6 +21,6 @@ void GameTest::TearDown()
     endKit();
     headless::setMessageHook({});
     headless::setPresentHook({});
-    headless::setRandomScript({});
+    kitcore::setRandomScript({});
     workFolder_.reset();
 }

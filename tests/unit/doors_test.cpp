@@ -11,6 +11,7 @@
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
+#include "kit_core.hpp"
 #include "rooms.hpp"
 #include "states.hpp"
 
@@ -134,7 +135,7 @@ TEST_P(MakeDoorsScriptedTest, RedrawsUntilEveryRoomIsReached)
 {
     const auto& draws = GetParam().draws;
     std::size_t next = 0;
-    headless::setRandomScript([&](int limit) {
+    kitcore::setRandomScript([&](int limit) {
         EXPECT_EQ(limit, 1);
         if (next >= draws.size()) throw std::runtime_error("more draws than the attempts hold");
         return draws[next++];
@@ -175,7 +176,7 @@ TEST_F(DoorsTest, FloorSetupDrawsMapsThenDoors)
 {
     std::vector<int> limits;
     unsigned state = 12345;
-    headless::setRandomScript([&](int limit) {
+    kitcore::setRandomScript([&](int limit) {
         limits.push_back(limit);
         if (limit == 1) return 1;  // every door open: the first attempt is kept
         state = state * 1103515245u + 12345u;

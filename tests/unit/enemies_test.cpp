@@ -14,6 +14,7 @@
 #include "game_fixture.hpp"
 #include "headless.hpp"
 #include "kit.hpp"
+#include "kit_core.hpp"
 #include "player.hpp"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
     // Answers randomUpTo through fn and counts its draws.
     void script(std::function<int(int)> fn)
     {
-        headless::setRandomScript([this, fn](int n) {
+        kitcore::setRandomScript([this, fn](int n) {
             ++draws_;
             return fn(n);
         });

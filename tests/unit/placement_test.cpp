@@ -9,6 +9,7 @@
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
+#include "kit_core.hpp"
 #include "placement.hpp"
 
 namespace {
@@ -44,7 +45,7 @@ protected:
     void script(std::vector<int> answers)
     {
         answers_.assign(answers.begin(), answers.end());
-        headless::setRandomScript([this](int n) {
+        kitcore::setRandomScript([this](int n) {
             bounds_.push_back(n);
             EXPECT_FALSE(answers_.empty()) << "more draws than scripted";
             if (answers_.empty()) return 0;

@@ -9,6 +9,7 @@
 #include "game_data.hpp"
 #include "game_fixture.hpp"
 #include "headless.hpp"
+#include "kit_core.hpp"
 #include "rooms.hpp"
 #include "temp_folder.hpp"
 #include "test_paths.hpp"
@@ -145,7 +146,7 @@ protected:
     // The map number drawn is n; every draw's limit is noted.
     void drawMap(int n)
     {
-        headless::setRandomScript([this, n](int limit) {
+        kitcore::setRandomScript([this, n](int limit) {
             draws.push_back(limit);
             return n;
         });
@@ -212,7 +213,7 @@ TEST_F(LoadRoomMapTest, OneDrawUpTo150PicksTheFileByItsNumber)
 TEST_F(LoadRoomMapTest, DrawsBeforeOpeningTheFile)
 {
     std::size_t callsAtDraw = 99;
-    headless::setRandomScript([&callsAtDraw](int) {
+    kitcore::setRandomScript([&callsAtDraw](int) {
         callsAtDraw = headless::takeCalls().size();
         return 0;
     });

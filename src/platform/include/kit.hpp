@@ -1,6 +1,7 @@
 // The game kit: every operation the game calls to reach the window, the screen, sound, the
-// keyboard, files and random numbers. Two backends implement it: the SDL one (the real game)
-// and the headless one (tests, the replay driver, benchmarks). Colours are 0x00RRGGBB.
+// keyboard, files and random numbers. Backends implement it (backend.hpp): the SDL one (the real
+// game), the headless one (tests, the replay driver, benchmarks) and the null one (the template of
+// a port). Colours are 0x00RRGGBB.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ inline constexpr int kBackBuffer = -2;
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
+// presentFrame's pace: presentations a second.
+inline constexpr int kPresentationRate = 60;
+
 // Window mode before initKit (1: a window); returns 0.
 int ChangeWindowMode(int windowed);
 // Starts window (or headless stand-in), graphics, text, sound, keyboard and Log.txt; 0 on success, -1 on failure (already reported on stderr and in Log.txt).
@@ -33,7 +37,7 @@ int initKit();
 int endKit();
 // Makes the back buffer the target of all drawing; returns 0.
 int setDrawTarget(int target);
-// Shows the back buffer (content kept) at the kit's pace; 0 while running, non-zero when the kit is not running or the window was closed.
+// Shows the back buffer (content kept) at kPresentationRate; 0 while running, non-zero when the kit is not running or the window was closed.
 int presentFrame();
 // Handles window messages (waits while the window is inactive); non-zero once the window has been closed.
 int processMessages();
@@ -86,6 +90,9 @@ int isEndOfFile(int fileHandle);
 int readFileLine(char* buffer, int size, int fileHandle);
 // Closes a file; 0, or -1 for a handle that is no open file.
 int closeFile(int fileHandle);
+
+// 1 when a path (as openFileForReading takes it) names a folder, else 0; works before initKit.
+int isFolder(const char* path);
 
 // A uniform random integer from 0 to n inclusive from the kit's seeded generator (0 for n <= 0).
 int randomUpTo(int n);
