@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "decode_trap.hpp"
 #include "kit_core.hpp"
 #include "regular_file.hpp"
 
@@ -118,6 +119,7 @@ struct OggDecoder {
     int channels = 0;
     std::int64_t decoded = 0;  // samples per channel handed out since the first
     std::int64_t most = 0;
+    bool trapped = false;      // a call into it trapped: its state is unknown, it is never used again
 };
 
 void OggDecoderClose::operator()(OggDecoder* decoder) const
@@ -174,6 +176,7 @@ bool loadSoundFile(const char* gamePath, std::vector<unsigned char>& bytes, Soun
 
 OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes)
 {
+    catchDecodeTraps();
     OggDecoderPtr decoder(new OggDecoder);
     if (!open(bytes, decoder->source, decoder->vf).empty()) {
         delete decoder.release();
@@ -184,31 +187,57 @@ OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes)
     return decoder;
 }
 
-long decodeSome(OggDecoder& decoder, std::int16_t* to, long frames)
+namespace {
+
+struct ReadRequest {
+    OggDecoder* decoder;
+    std::int16_t* to;
+    long frames;
+};
+
+long readSome(void* context)
 {
+    const ReadRequest& request = *static_cast<ReadRequest*>(context);
+    OggDecoder& decoder = *request.decoder;
     for (;;) {
         std::int64_t left = decoder.most - decoder.decoded;
-        if (left <= 0 || frames <= 0) return 0;
+        if (left <= 0 || request.frames <= 0) return 0;
         float** planes = nullptr;
         int section = 0;
-        long got = ov_read_float(&decoder.vf, &planes, static_cast<int>(std::min<std::int64_t>(frames, left)), &section);
+        long got = ov_read_float(&decoder.vf, &planes, static_cast<int>(std::min<std::int64_t>(request.frames, left)), &section);
         if (got == OV_HOLE) continue;
         if (got <= 0) return got == 0 ? 0 : -1;
         if (ov_info(&decoder.vf, section)->channels != decoder.channels) return -1;
         auto channels = static_cast<std::size_t>(decoder.channels);
         for (std::size_t c = 0; c < channels; ++c) {
             const float* plane = planes[c];
-            for (long i = 0; i < got; ++i) to[static_cast<std::size_t>(i) * channels + c] = toSample(plane[i]);
+            for (long i = 0; i < got; ++i) request.to[static_cast<std::size_t>(i) * channels + c] = toSample(plane[i]);
         }
         decoder.decoded += got;
         return got;
     }
 }
 
+long seekToStart(void* context) { return ov_pcm_seek(&static_cast<OggDecoder*>(context)->vf, 0); }
+
+}  // namespace
+
+long decodeSome(OggDecoder& decoder, std::int16_t* to, long frames)
+{
+    if (decoder.trapped) return -1;
+    ReadRequest request{&decoder, to, frames};
+    long got = -1;
+    if (!runGuarded(readSome, &request, got)) decoder.trapped = true;
+    return decoder.trapped ? -1 : got;
+}
+
 bool rewind(OggDecoder& decoder)
 {
+    if (decoder.trapped) return false;
     decoder.decoded = 0;
-    return ov_pcm_seek(&decoder.vf, 0) == 0;
+    long sought = -1;
+    if (!runGuarded(seekToStart, &decoder, sought)) decoder.trapped = true;
+    return !decoder.trapped && sought == 0;
 }
 
 }  // namespace kitsound
