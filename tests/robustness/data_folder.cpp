@@ -19,10 +19,15 @@ bool sameIgnoringAsciiCase(const std::string& a, const std::string& b)
 fs::path makeDataFolder(const std::string& purpose)
 {
     fs::path folder = makeScratchFolder(purpose);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kGeneratedData)) {
-        fs::path inside = folder / fs::relative(entry.path(), kGeneratedData);
-        if (entry.is_directory()) fs::create_directories(inside);
-        else if (entry.path().filename() != "Log.txt") fs::create_symlink(entry.path(), inside);
+    // Only the three data folders are walked: other tests run the game in the generated data
+    // folder itself, where its Log.txt comes and goes at any moment.
+    for (const char* top : {"Image", "Music", "パズル"}) {
+        fs::create_directory(folder / top);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kGeneratedData / top)) {
+            fs::path inside = folder / entry.path().lexically_relative(kGeneratedData);
+            if (entry.is_directory()) fs::create_directories(inside);
+            else fs::create_symlink(entry.path(), inside);
+        }
     }
     return folder;
 }
