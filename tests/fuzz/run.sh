@@ -86,11 +86,21 @@ for name in "${targets[@]}"; do
     corpus="$build/fuzz-fixed/$name"
     rm -rf "$corpus"
     mkdir -p "$corpus"
+    # The starting inputs go in as a list in byte order of their names, not as a folder: the
+    # fuzzer takes a folder's files in the order the file system lists them, which differs from
+    # one machine to the next, and that order steers which inputs it mutates first.
+    seed_list="$build/$name-seeds.txt"
+    if find "$start" -type f -name '*,*' | grep -q .; then
+      echo "== $name: a starting input has a comma in its name, which the fuzzer's list cannot hold" >&2
+      status=1
+      continue
+    fi
+    find "$start" -type f | LC_ALL=C sort | paste -sd, - >"$seed_list"
     echo "== $name: $runs runs from seed $seed"
     # Compares traced for the mutations would bring addresses into them, which differ from run
     # to run; the corpus is read once and never reloaded on a timer.
     if ! "$program" "${options[@]}" -seed="$seed" -runs="$runs" -use_cmp=0 -use_memmem=0 -reload=0 \
-        "$corpus" "$start" >"$build/$name-fixed.log" 2>&1; then
+        -seed_inputs=@"$seed_list" "$corpus" >"$build/$name-fixed.log" 2>&1; then
       tail -n 40 "$build/$name-fixed.log" >&2
       echo "== $name FAILED: see $build/$name-* for the input" >&2
       status=1
