@@ -12,7 +12,10 @@
 #   when set). The last line of each target gives its executions and coverage, to compare runs.
 #
 # A target is tests/fuzz/NAME.cpp (built as NAME by tests/fuzz/CMakeLists.txt); NAME.conf beside
-# it may set max_len, fixed_runs and seeds (files, often from the generated data in "$data").
+# it may set max_len, fixed_runs and seeds (files, often from the generated data in "$data"), and
+# the budgets one input is held to: rss_limit_mb, malloc_limit_mb and timeout (seconds). Those
+# stand for the game's own budgets, so an input that takes far more memory or time than any good
+# file does is a finding, not a pass.
 # FUZZ_BUILD_DIR picks the build folder (default build-fuzz at the top of the repository).
 set -euo pipefail
 
@@ -57,12 +60,16 @@ for name in "${targets[@]}"; do
   max_len=4096
   fixed_runs=10000
   seeds=()
+  rss_limit_mb=2048
+  malloc_limit_mb=0
+  timeout=60
   conf="$root/tests/fuzz/$name.conf"
   # shellcheck source=/dev/null
   [[ -f "$conf" ]] && source "$conf"
   committed="$root/tests/fuzz/corpus/$name"
   program="$build/tests/fuzz/$name"
-  options=(-max_len="$max_len" -rss_limit_mb=2048 -timeout=60 -print_final_stats=1 -artifact_prefix="$build/$name-")
+  options=(-max_len="$max_len" -rss_limit_mb="$rss_limit_mb" -malloc_limit_mb="$malloc_limit_mb" -timeout="$timeout"
+           -print_final_stats=1 -artifact_prefix="$build/$name-")
 
   # The starting corpus: the target's seeds and its committed corpus, copied anew every time.
   start="$build/fuzz-seeds/$name"
