@@ -5,11 +5,11 @@
 // a lock folder of its own, set by DARKMAZE_LOCK_DIR, unless a test is about the default one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
