@@ -32,8 +32,8 @@ until [ -s "$work/display" ]; do
 done
 display=:$(cat "$work/display")
 
-# A runtime folder of its own, so a copy of the game running elsewhere does not hold its lock.
-(cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work exec "$game") &
+# A lock folder of its own, so a copy of the game running elsewhere does not hold its lock.
+(cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy DARKMAZE_LOCK_DIR=$work exec "$game") &
 game_pid=$!
 sleep "$seconds"
 kill -TERM "$game_pid"

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "LD_PRELOAD"}) unsetenv(name);
     setenv("DISPLAY", display.name.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
+    setenv("DARKMAZE_LOCK_DIR", work.c_str(), 1);
     bench::WindowedPlan minimal;
     minimal.program = DARKMAZE_MINIMAL_WINDOW;
     minimal.folder = work;

@@ -10,15 +10,19 @@
 
 namespace kitcore {
 
-// Log.txt in the working directory: deleted and started anew by openLog, which says once on
-// stderr when it cannot be written (the game then plays on without it).
+// Log.txt in the working directory, emptied and started anew by openLog. It is opened without
+// following a link and kept only when it is our own plain file with no other name; when it
+// cannot be had, openLog says once on stderr why (the game then plays on without it).
 void openLog();
 // Appends one line (printf-style) to Log.txt; does nothing before openLog.
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void closeLog();
-// Adds one line at the end of Log.txt and leaves the rest: for a copy that does not start, since
-// another copy may be writing that log.
+// Adds one line at the end of Log.txt (made when missing, with the same checks as openLog) and
+// leaves the rest: for a copy that does not start, since another copy may be writing that log.
 void addToRunningLog(const std::string& line);
+// From now on openLog and addToRunningLog leave Log.txt alone: for a start from a folder that is
+// not the game's, where a Log.txt is someone else's.
+void keepNoLog();
 
 // The 640x480 back buffer, 0x00RRGGBB row by row.
 std::uint32_t* pixels();

@@ -32,7 +32,8 @@ std::string tooLarge(std::size_t maxBytes) { return "file too large (over " + st
 
 std::string readOpen(int fd, std::size_t maxBytes, std::vector<unsigned char>& bytes)
 {
-    // The kind is checked on the open file itself, so nothing can swap the name in between.
+    // The kind is checked again on the open file itself, so a name swapped since the first look
+    // changes nothing.
     struct stat status {};
     if (fstat(fd, &status) != 0) return std::strerror(errno);
     if (!S_ISREG(status.st_mode)) return "not a regular file";
@@ -60,6 +61,11 @@ std::string readRegularFile(const std::string& path, std::size_t maxBytes, std::
 {
     bytes.clear();
     if (path.empty()) return "no such file";
+    // The kind is looked at before the open: opening a device can have effects of its own (a
+    // watchdog arms, a serial line's modem lines change). It is checked again on the open file.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) return "not a regular file";
     // O_NONBLOCK: opening a FIFO must not wait for a writer; a regular file reads the same.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return std::strerror(errno);

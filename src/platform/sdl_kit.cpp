@@ -32,23 +32,32 @@ volatile std::sig_atomic_t stopAsked = 0;
 // SIGHUP comes when the terminal the game was started from is closed.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previousActions[std::size(kStopSignals)] {};
+bool caught[std::size(kStopSignals)] {};
 
 void onStopSignal(int) { stopAsked = 1; }
 
 // The stop signals close the window, so the game ends through its normal exit; a second one
-// ends the process at once, should that exit hang.
+// ends the process at once, should that exit hang. A signal ignored at start (nohup, a shell's
+// background job) stays ignored, as its starter asked.
 void catchStopSignals()
 {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &previousActions[i]);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        caught[i] = sigaction(kStopSignals[i], nullptr, &previousActions[i]) == 0 &&
+                    previousActions[i].sa_handler != SIG_IGN &&
+                    sigaction(kStopSignals[i], &action, nullptr) == 0;
+    }
 }
 
 void restoreStopSignals()
 {
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previousActions[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        if (caught[i]) sigaction(kStopSignals[i], &previousActions[i], nullptr);
+        caught[i] = false;
+    }
 }
 
 // The game's reason to stop, on stderr and in Log.txt.
@@ -215,12 +224,16 @@ void recordCall(const char*, const char*, int) {}
 int initKit()
 {
     if (running) return 0;
-    if (!claimTheLock()) return -1;
-    kitcore::openLog();
     stopAsked = 0;
     closed = false;
     presentations = 0;
-    catchStopSignals();  // from the start: a signal while starting still ends the game cleanly
+    // From the start: a signal while starting still ends the game cleanly.
+    catchStopSignals();
+    if (!claimTheLock()) {
+        restoreStopSignals();
+        return -1;
+    }
+    kitcore::openLog();
     running = true;
     if (!startSdl()) {
         reportFailure("cannot open a window", SDL_GetError());

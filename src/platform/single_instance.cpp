@@ -25,27 +25,27 @@ std::string octal(mode_t mode)
     return text;
 }
 
-// What keeps a place from being our own folder without the forbidden permission bits; empty
-// when nothing does.
-std::string folderFault(const struct stat& info, mode_t forbidden)
+// What keeps a place from being our own folder with no permission bits for group or others;
+// empty when nothing does.
+std::string folderFault(const struct stat& info)
 {
     if (S_ISLNK(info.st_mode)) return "is a link";
     if (!S_ISDIR(info.st_mode)) return "is not a folder";
     if (info.st_uid != geteuid()) return "belongs to another user";
-    if ((info.st_mode & forbidden) != 0) return "is open to other users (mode " + octal(info.st_mode) + ")";
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) return "is open to other users (mode " + octal(info.st_mode) + ")";
     return {};
 }
 
 // The folder, opened, when it is fit for the lock; -1 with the fault otherwise. The checks are
 // made again on the opened folder, so a swap after the first look changes nothing.
-int openFolder(const std::string& path, mode_t forbidden, std::string& fault)
+int openFolder(const std::string& path, std::string& fault)
 {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) {
         fault = std::string("cannot be looked at: ") + std::strerror(errno);
         return -1;
     }
-    fault = folderFault(info, forbidden);
+    fault = folderFault(info);
     if (!fault.empty()) return -1;
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -53,18 +53,10 @@ int openFolder(const std::string& path, mode_t forbidden, std::string& fault)
         return -1;
     }
     if (fstat(fd, &info) != 0) fault = std::string("cannot be looked at: ") + std::strerror(errno);
-    else fault = folderFault(info, forbidden);
+    else fault = folderFault(info);
     if (fault.empty()) return fd;
     close(fd);
     return -1;
-}
-
-// $XDG_RUNTIME_DIR is used only when it is a folder of ours that nobody else can write.
-int openRuntimeFolder(const char* runtimeDir)
-{
-    if (runtimeDir == nullptr || runtimeDir[0] != '/') return -1;
-    std::string unused;
-    return openFolder(runtimeDir, S_IWGRP | S_IWOTH, unused);
 }
 
 Attempt unsafe(const std::string& path, const std::string& problem)
@@ -102,18 +94,22 @@ Attempt lockIn(int folder, const std::string& folderPath)
 
 }  // namespace
 
-Attempt tryLock(const char* runtimeDir, const std::string& tempRoot)
+std::string lockFolder(const char* setting)
 {
-    int folder = openRuntimeFolder(runtimeDir);
-    std::string folderPath = folder >= 0 ? runtimeDir : tempRoot + "/darkmaze-" + std::to_string(geteuid());
-    if (folder < 0) {
-        if (mkdir(folderPath.c_str(), 0700) != 0 && errno != EEXIST) {
-            return unsafe(folderPath, std::string("cannot be made: ") + std::strerror(errno));
-        }
-        std::string fault;
-        folder = openFolder(folderPath, S_IRWXG | S_IRWXO, fault);
-        if (folder < 0) return unsafe(folderPath, fault);
+    if (setting != nullptr && setting[0] != '\0') return setting;
+    return "/tmp/darkmaze-" + std::to_string(geteuid());
+}
+
+Attempt tryLock(const std::string& folderPath)
+{
+    // A relative folder would name a different lock in every working directory.
+    if (folderPath.empty() || folderPath[0] != '/') return unsafe(folderPath, "is not an absolute path");
+    if (mkdir(folderPath.c_str(), 0700) != 0 && errno != EEXIST) {
+        return unsafe(folderPath, std::string("cannot be made: ") + std::strerror(errno));
     }
+    std::string fault;
+    int folder = openFolder(folderPath, fault);
+    if (folder < 0) return unsafe(folderPath, fault);
     Attempt attempt = lockIn(folder, folderPath);
     close(folder);
     return attempt;
@@ -122,9 +118,7 @@ Attempt tryLock(const char* runtimeDir, const std::string& tempRoot)
 Claim claim(std::string& problem)
 {
     if (lockFd >= 0) return Claim::Ours;
-    const char* tempRoot = std::getenv("TMPDIR");
-    bool absolute = tempRoot != nullptr && tempRoot[0] == '/';
-    Attempt attempt = tryLock(std::getenv("XDG_RUNTIME_DIR"), absolute ? tempRoot : "/tmp");
+    Attempt attempt = tryLock(lockFolder(std::getenv("DARKMAZE_LOCK_DIR")));
     lockFd = attempt.fd;
     problem = attempt.problem;
     return attempt.claim;

@@ -1,9 +1,14 @@
 // The kit reads a game file whole only when it is a regular file no larger than its cap: a
-// folder, a FIFO, a device or a file too large is refused at once, with the reason.
+// folder, a FIFO, a device or a file too large is refused at once, with the reason, and a FIFO
+// or a device (or a link to one) is refused without being opened at all.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,5 +110,91 @@ TEST(RegularFileTest, AnUnreadableFileSaysPermissionDenied)
         return kitcore::readRegularFile(path, 100, bytes) == "Permission denied";
     }));
 }
+
+// Whether a file is opened, by anyone, while this watches it: inotify reports every open of a
+// regular file, a FIFO or a device node as IN_OPEN on the file itself, whatever name it was
+// opened by.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        watching_ = fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN) >= 0;
+    }
+    ~OpenWatch()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool watching() const { return watching_; }
+
+    // Whether an open has been reported since the watch began; the events are queued by the
+    // open itself, so those of a call that has returned are there.
+    bool sawOpen() const
+    {
+        alignas(inotify_event) char events[4096];
+        bool opened = false;
+        for (ssize_t n; (n = read(fd_, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                opened = opened || (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opened;
+    }
+
+private:
+    int fd_;
+    bool watching_ = false;
+};
+
+// A device node of the test's own, with /dev/null's numbers: /dev/null itself is opened by other
+// programs all the time, and its watch would see their opens. Empty when it cannot be made.
+std::string aDeviceNode(const TempDir& dir)
+{
+    std::string path = (dir.path / "null").string();
+    if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) return {};
+    return path;
+}
+
+struct OpenCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> makeTarget;  // the file watched; empty: cannot be made here
+    bool throughLink;                                        // the game path is a link to it
+    bool opened;                                             // whether loading it may open it
+    std::string reason;
+};
+
+class UnopenedFileTest : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(UnopenedFileTest, OnlyARegularFileIsOpened)
+{
+    const OpenCase& tested = GetParam();
+    TempDir dir;
+    std::string target = tested.makeTarget(dir);
+    if (target.empty()) GTEST_SKIP() << "only root can make a device node";
+    std::string path = target;
+    if (tested.throughLink) {
+        path = (dir.path / "link").string();
+        fs::create_symlink(target, path);
+    }
+    OpenWatch watch(target);
+    ASSERT_TRUE(watch.watching()) << target;
+    std::vector<unsigned char> bytes;
+    EXPECT_EQ(kitcore::readRegularFile(path, 100, bytes), tested.reason);
+    EXPECT_EQ(watch.sawOpen(), tested.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnopenedFileTest,
+    ::testing::Values(
+        OpenCase{.name = "RegularFile", .makeTarget = plainFile, .throughLink = false, .opened = true, .reason = ""},
+        OpenCase{.name = "LinkToARegularFile", .makeTarget = plainFile, .throughLink = true, .opened = true, .reason = ""},
+        OpenCase{.name = "Fifo", .makeTarget = aFifo, .throughLink = false, .opened = false, .reason = "not a regular file"},
+        OpenCase{.name = "LinkToAFifo", .makeTarget = aFifo, .throughLink = true, .opened = false, .reason = "not a regular file"},
+        OpenCase{.name = "DeviceNode", .makeTarget = aDeviceNode, .throughLink = false, .opened = false, .reason = "not a regular file"},
+        OpenCase{.name = "LinkToADevice", .makeTarget = aDeviceNode, .throughLink = true, .opened = false, .reason = "not a regular file"}),
+    [](const ::testing::TestParamInfo<OpenCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

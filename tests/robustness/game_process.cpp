@@ -10,7 +10,7 @@ pid_t startProgram(const ProgramStart& start)
 {
     std::vector<std::string> env;
     const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR=",
-                             "TMPDIR="};
+                             "TMPDIR=", "DARKMAZE_LOCK_DIR="};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool keep = true;
         for (const char* prefix : dropped) keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;

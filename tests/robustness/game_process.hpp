@@ -23,8 +23,8 @@ struct ProgramStart {
     bool inputClosed = false;           // else standard input reads /dev/null
 };
 
-// Our environment without what picks a display, the drivers, the lock's folders or the temp
-// folder, plus the dummy drivers and start.env; the program's pid, or -1.
+// Our environment without what picks a display, the drivers, the lock's folder, the runtime
+// folder or the temp folder, plus the dummy drivers and start.env; the program's pid, or -1.
 pid_t startProgram(const ProgramStart& start);
 
 // Waits up to 20 s for seen() to be true; whether it came true.

@@ -1,7 +1,7 @@
-// Where the single-instance lock is taken and when it is refused: $XDG_RUNTIME_DIR only when it is
-// a folder of our own that nobody else can write, else a private folder in the temp folder; a
-// private folder or lock file that is a link, not ours, open to others or not a plain file gives
-// no lock at all, and a lock held elsewhere is reported as such.
+// Where the single-instance lock is taken and when it is refused: in the folder the setting names,
+// else /tmp/darkmaze-UID, made when missing; a folder or lock file that is a link, not ours, open
+// to others or not what it should be gives no lock at all, and a lock held elsewhere is reported
+// as such.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,14 +25,12 @@ using single_instance::Claim;
 
 constexpr uid_t kOtherUser = 65534;
 
-// A scratch folder holding run/ (a fit runtime folder) and tmp/ (the temp folder), and a lock
-// file that "another copy" holds open.
+// A scratch folder holding the lock's folder (lock/, not made yet), and a lock file that
+// "another copy" holds open.
 struct LockScene {
     fs::path root;
     int held = -1;
-    fs::path run() const { return root / "run"; }
-    fs::path tmp() const { return root / "tmp"; }
-    fs::path privateFolder() const { return tmp() / ("darkmaze-" + std::to_string(geteuid())); }
+    fs::path folder() const { return root / "lock"; }
 };
 
 void makeFolder(const fs::path& folder, fs::perms perms)
@@ -43,10 +41,17 @@ void makeFolder(const fs::path& folder, fs::perms perms)
 
 void giveAway(const fs::path& path) { ASSERT_EQ(lchown(path.c_str(), kOtherUser, kOtherUser), 0) << path; }
 
+TEST(LockFolderTest, IsTheSettingElseTheUsersOwnFolderInTmp)
+{
+    std::string own = "/tmp/darkmaze-" + std::to_string(geteuid());
+    EXPECT_EQ(single_instance::lockFolder(nullptr), own);
+    EXPECT_EQ(single_instance::lockFolder(""), own);
+    EXPECT_EQ(single_instance::lockFolder("/somewhere/else"), "/somewhere/else");
+}
+
 struct LockCase {
     const char* name;
-    bool needsRoot;                                  // gives a file to another user
-    const char* runtimeDir;                          // under the scene's root; nullptr: unset
+    bool needsRoot;  // gives a file to another user
     std::function<void(LockScene&)> prepare;
     Claim claim;
     const char* where;  // Ours: the lock file's path under the root; else the start of the fault's path
@@ -61,8 +66,6 @@ protected:
     {
         scene_.root = makeScratchFolder("lock");
         ASSERT_FALSE(scene_.root.empty());
-        makeFolder(scene_.run(), fs::perms::owner_all);
-        fs::create_directory(scene_.tmp());
     }
     void TearDown() override
     {
@@ -80,9 +83,7 @@ TEST_P(InstanceLockTest, TakesTheLockOnlyWhereItIsSafe)
     const LockCase& lock = GetParam();
     if (lock.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     lock.prepare(scene_);
-    std::string runtimeDir = lock.runtimeDir != nullptr ? (scene_.root / lock.runtimeDir).string() : "";
-    single_instance::Attempt attempt =
-        single_instance::tryLock(lock.runtimeDir != nullptr ? runtimeDir.c_str() : nullptr, scene_.tmp().string());
+    single_instance::Attempt attempt = single_instance::tryLock(scene_.folder().string());
     ours_ = attempt.fd;
 
     std::string where = (scene_.root / lock.where).string();
@@ -109,73 +110,78 @@ TEST_P(InstanceLockTest, TakesTheLockOnlyWhereItIsSafe)
 
 void nothing(LockScene&) {}
 
+void makeOwn(LockScene& scene) { makeFolder(scene.folder(), fs::perms::owner_all); }
+
 void holdLock(LockScene& scene)
 {
-    scene.held = open((scene.run() / "darkmaze.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    makeOwn(scene);
+    scene.held = open((scene.folder() / "darkmaze.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(flock(scene.held, LOCK_EX | LOCK_NB), 0);
 }
 
-void makePrivate(LockScene& scene) { makeFolder(scene.privateFolder(), fs::perms::owner_all); }
-
-const std::string kPrivate = "tmp/darkmaze-" + std::to_string(geteuid());
-const std::string kPrivateLock = kPrivate + "/darkmaze.lock";
-
 const LockCase kLockCases[] = {
-    {"InAFitRuntimeFolder", false, "run", nothing, Claim::Ours, "run/darkmaze.lock", ""},
-    {"RuntimeFolderUnset", false, nullptr, nothing, Claim::Ours, kPrivateLock.c_str(), ""},
-    {"RuntimeFolderMissing", false, "missing", nothing, Claim::Ours, kPrivateLock.c_str(), ""},
-    {"RuntimeFolderIsAFile", false, "file", [](LockScene& s) { std::ofstream(s.root / "file") << "x"; },
-     Claim::Ours, kPrivateLock.c_str(), ""},
-    {"RuntimeFolderIsALink", false, "link",
-     [](LockScene& s) { fs::create_directory_symlink(s.run(), s.root / "link"); }, Claim::Ours,
-     kPrivateLock.c_str(), ""},
-    {"RuntimeFolderWritableByOthers", false, "shared",
-     [](LockScene& s) { makeFolder(s.root / "shared", fs::perms::all); }, Claim::Ours, kPrivateLock.c_str(), ""},
-    {"RuntimeFolderOfAnotherUser", true, "run", [](LockScene& s) { giveAway(s.run()); }, Claim::Ours,
-     kPrivateLock.c_str(), ""},
-    {"PrivateFolderAlreadyThere", false, nullptr, makePrivate, Claim::Ours, kPrivateLock.c_str(), ""},
-    {"HeldByAnotherCopy", false, "run", holdLock, Claim::HeldByAnother, "", ""},
-    {"PrivateFolderIsALink", false, nullptr,
+    {"FolderMissing", false, nothing, Claim::Ours, "lock/darkmaze.lock", ""},
+    {"FolderAlreadyThere", false, makeOwn, Claim::Ours, "lock/darkmaze.lock", ""},
+    {"HeldByAnotherCopy", false, holdLock, Claim::HeldByAnother, "", ""},
+    {"FolderIsALink", false,
      [](LockScene& s) {
          makeFolder(s.root / "elsewhere", fs::perms::owner_all);
-         fs::create_directory_symlink(s.root / "elsewhere", s.privateFolder());
+         fs::create_directory_symlink(s.root / "elsewhere", s.folder());
      },
-     Claim::Unsafe, kPrivate.c_str(), "is a link"},
-    {"PrivateFolderIsAFile", false, nullptr, [](LockScene& s) { std::ofstream(s.privateFolder()) << "x"; },
-     Claim::Unsafe, kPrivate.c_str(), "is not a folder"},
-    {"PrivateFolderReadableByOthers", false, nullptr,
-     [](LockScene& s) { makeFolder(s.privateFolder(), fs::perms::owner_all | fs::perms::others_read); },
-     Claim::Unsafe, kPrivate.c_str(), "is open to other users (mode 0704)"},
-    {"PrivateFolderOfAnotherUser", true, nullptr,
+     Claim::Unsafe, "lock", "is a link"},
+    {"FolderIsAFile", false, [](LockScene& s) { std::ofstream(s.folder()) << "x"; }, Claim::Unsafe, "lock",
+     "is not a folder"},
+    {"FolderReadableByOthers", false,
+     [](LockScene& s) { makeFolder(s.folder(), fs::perms::owner_all | fs::perms::others_read); }, Claim::Unsafe,
+     "lock", "is open to other users (mode 0704)"},
+    {"FolderWritableByGroup", false,
+     [](LockScene& s) { makeFolder(s.folder(), fs::perms::owner_all | fs::perms::group_write); }, Claim::Unsafe,
+     "lock", "is open to other users (mode 0720)"},
+    {"FolderOfAnotherUser", true,
      [](LockScene& s) {
-         makePrivate(s);
-         giveAway(s.privateFolder());
+         makeOwn(s);
+         giveAway(s.folder());
      },
-     Claim::Unsafe, kPrivate.c_str(), "belongs to another user"},
-    {"TempFolderMissing", false, nullptr, [](LockScene& s) { fs::remove(s.tmp()); }, Claim::Unsafe,
-     kPrivate.c_str(), "cannot be made"},
-    {"LockFileIsALink", false, nullptr,
+     Claim::Unsafe, "lock", "belongs to another user"},
+    {"ParentMissing", false, [](LockScene& s) { fs::remove(s.root); }, Claim::Unsafe, "lock", "cannot be made"},
+    {"LockFileIsALink", false,
      [](LockScene& s) {
-         makePrivate(s);
+         makeOwn(s);
          makeFolder(s.root / "elsewhere", fs::perms::owner_all);
-         fs::create_symlink(s.root / "elsewhere" / "darkmaze.lock", s.privateFolder() / "darkmaze.lock");
+         fs::create_symlink(s.root / "elsewhere" / "darkmaze.lock", s.folder() / "darkmaze.lock");
      },
-     Claim::Unsafe, kPrivateLock.c_str(), "is a link"},
-    {"LockFileIsAFolder", false, "run", [](LockScene& s) { fs::create_directory(s.run() / "darkmaze.lock"); },
-     Claim::Unsafe, "run/darkmaze.lock", "cannot be opened"},
-    {"LockFileIsAPipe", false, "run",
-     [](LockScene& s) { ASSERT_EQ(mkfifo((s.run() / "darkmaze.lock").c_str(), 0600), 0); }, Claim::Unsafe,
-     "run/darkmaze.lock", "is not a plain file"},
-    {"LockFileOfAnotherUser", true, "run",
+     Claim::Unsafe, "lock/darkmaze.lock", "is a link"},
+    {"LockFileIsAFolder", false,
      [](LockScene& s) {
-         std::ofstream(s.run() / "darkmaze.lock").put('\0');
-         giveAway(s.run() / "darkmaze.lock");
+         makeOwn(s);
+         fs::create_directory(s.folder() / "darkmaze.lock");
      },
-     Claim::Unsafe, "run/darkmaze.lock", "belongs to another user"},
+     Claim::Unsafe, "lock/darkmaze.lock", "cannot be opened"},
+    {"LockFileIsAPipe", false,
+     [](LockScene& s) {
+         makeOwn(s);
+         ASSERT_EQ(mkfifo((s.folder() / "darkmaze.lock").c_str(), 0600), 0);
+     },
+     Claim::Unsafe, "lock/darkmaze.lock", "is not a plain file"},
+    {"LockFileOfAnotherUser", true,
+     [](LockScene& s) {
+         makeOwn(s);
+         std::ofstream(s.folder() / "darkmaze.lock").put('\0');
+         giveAway(s.folder() / "darkmaze.lock");
+     },
+     Claim::Unsafe, "lock/darkmaze.lock", "belongs to another user"},
 };
 
 std::string lockCaseName(const ::testing::TestParamInfo<LockCase>& tested) { return tested.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Places, InstanceLockTest, ::testing::ValuesIn(kLockCases), lockCaseName);
+
+TEST(RelativeLockFolderTest, IsRefused)
+{
+    single_instance::Attempt attempt = single_instance::tryLock("lock");
+    EXPECT_EQ(attempt.claim, Claim::Unsafe);
+    EXPECT_EQ(attempt.fd, -1);
+    EXPECT_EQ(attempt.problem, "lock is not an absolute path");
+}
 
 }  // namespace

@@ -71,7 +71,8 @@ protected:
 
     void writeTitlePicture()
     {
-        fs::create_directories(folder_ / "Image");
+        // All three data folders: without them the game keeps no Log.txt.
+        for (const char* name : {"Image", "Music", "パズル"}) fs::create_directories(folder_ / name);
         SDL_Surface* title = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
         ASSERT_NE(title, nullptr);
         SDL_FillRect(title, nullptr, SDL_MapRGB(title->format, kTitleRed, kTitleGreen, kTitleBlue));
@@ -276,6 +277,8 @@ TEST(NoDisplayTest, TheGameSaysWhyAndFails)
     ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame;
     const TempDir scratch("nodisplay");
     const fs::path& folder = scratch.path;
+    // The data folders, empty: the game writes its Log.txt only in a folder that has them.
+    for (const char* name : {"Image", "Music", "パズル"}) fs::create_directory(folder / name);
     std::vector<std::string> env = baseEnvironment();
     env.push_back("XDG_RUNTIME_DIR=" + folder.string());
     pid_t game = spawn({{kGame}, env, folder, (folder / "game.txt").string()});
