@@ -58,6 +58,24 @@ void reportFailure(const char* what, const char* detail)
     kitcore::logLine("%s: %s", what, detail);
 }
 
+// Makes the chosen renderer, or when that cannot be made (SDL's software renderer on a driver whose
+// window needs GL behind it, GL that fails to start) the other kind, so that the window opens
+// wherever SDL can open one. Log.txt says which was chosen, why, and what was made.
+SDL_Renderer* makeRenderer(const sdl_renderer_choice::Setting& setting, Uint32& flags)
+{
+    using namespace sdl_renderer_choice;
+    Choice choice = choose(setting);
+    kitcore::logLine("renderer chosen: %s (%s)", nameOf(choice.renderer), choice.why.c_str());
+    flags = prepare(choice.renderer, choice.vsync, setting.videoDriver);
+    SDL_Renderer* made = SDL_CreateRenderer(window, -1, flags);
+    if (made != nullptr || choice.renderer == Renderer::AskedFor) return made;
+    Renderer fallback = other(choice.renderer);
+    kitcore::logLine("the %s renderer could not be made (%s): trying the %s one", nameOf(choice.renderer), SDL_GetError(),
+                     nameOf(fallback));
+    flags = prepare(fallback, vsyncKeepsPace(setting.refreshRate), setting.videoDriver);
+    return SDL_CreateRenderer(window, -1, flags);
+}
+
 // The window is shown only once its renderer stands: making an accelerated renderer may replace
 // the window with one made for it, and a player should not see a first window come and go.
 bool createWindow()
@@ -65,8 +83,9 @@ bool createWindow()
     window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                               kScreenHeight, SDL_WINDOW_HIDDEN);
     if (window == nullptr) return false;
-    Uint32 flags = sdl_renderer_choice::chooseRenderer(window);
-    renderer = SDL_CreateRenderer(window, -1, flags);
+    sdl_renderer_choice::Setting setting = sdl_renderer_choice::settingOf(window);
+    Uint32 flags = 0;
+    renderer = makeRenderer(setting, flags);
     if (renderer == nullptr) return false;
     // SDL's software renderer claims vsync whatever it was asked; it never waits for a display.
     SDL_RendererInfo info;
@@ -78,8 +97,12 @@ bool createWindow()
     if (screen == nullptr) return false;
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
     SDL_ShowWindow(window);
-    kitcore::logLine("video driver: %s, renderer: %s, %s", SDL_GetCurrentVideoDriver(), info.name,
-                     vsync ? "vsync at 60 Hz" : "paced by the clock");
+    if (vsync) {
+        kitcore::logLine("video driver: %s, renderer: %s, vsync at %d Hz", SDL_GetCurrentVideoDriver(), info.name,
+                         setting.refreshRate);
+    } else {
+        kitcore::logLine("video driver: %s, renderer: %s, paced by the clock", SDL_GetCurrentVideoDriver(), info.name);
+    }
     return true;
 }
 
