@@ -58,24 +58,6 @@ void reportFailure(const char* what, const char* detail)
     kitcore::logLine("%s: %s", what, detail);
 }
 
-// Makes the chosen renderer, or when that cannot be made (SDL's software renderer on a driver whose
-// window needs GL behind it, GL that fails to start) the other kind, so that the window opens
-// wherever SDL can open one. Log.txt says which was chosen, why, and what was made.
-SDL_Renderer* makeRenderer(const sdl_renderer_choice::Setting& setting, Uint32& flags)
-{
-    using namespace sdl_renderer_choice;
-    Choice choice = choose(setting);
-    kitcore::logLine("renderer chosen: %s (%s)", nameOf(choice.renderer), choice.why.c_str());
-    flags = prepare(choice.renderer, choice.vsync, setting.videoDriver);
-    SDL_Renderer* made = SDL_CreateRenderer(window, -1, flags);
-    if (made != nullptr || choice.renderer == Renderer::AskedFor) return made;
-    Renderer fallback = other(choice.renderer);
-    kitcore::logLine("the %s renderer could not be made (%s): trying the %s one", nameOf(choice.renderer), SDL_GetError(),
-                     nameOf(fallback));
-    flags = prepare(fallback, vsyncKeepsPace(setting.refreshRate), setting.videoDriver);
-    return SDL_CreateRenderer(window, -1, flags);
-}
-
 // The window is shown only once its renderer stands: making an accelerated renderer may replace
 // the window with one made for it, and a player should not see a first window come and go.
 bool createWindow()
@@ -84,13 +66,14 @@ bool createWindow()
                               kScreenHeight, SDL_WINDOW_HIDDEN);
     if (window == nullptr) return false;
     sdl_renderer_choice::Setting setting = sdl_renderer_choice::settingOf(window);
-    Uint32 flags = 0;
-    renderer = makeRenderer(setting, flags);
+    sdl_renderer_choice::Made made = sdl_renderer_choice::makeRenderer(window, sdl_renderer_choice::choose(setting), setting);
+    for (const std::string& note : made.notes) kitcore::logLine("%s", note.c_str());
+    renderer = made.renderer;
     if (renderer == nullptr) return false;
     // SDL's software renderer claims vsync whatever it was asked; it never waits for a display.
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
-    vsync = (flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+    vsync = (made.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
             (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);

@@ -137,6 +137,11 @@ Setting settingOf(SDL_Window* window)
     return setting;
 }
 
+namespace {
+
+// The flags to make the renderer with. For the software renderer on a driver with a framebuffer of
+// its own, it also has SDL draw straight into that framebuffer: SDL otherwise makes a trial GL
+// context to decide whether a GL texture should stand in for it, which costs what the choice saves.
 Uint32 prepare(Renderer renderer, bool vsync, const char* videoDriver)
 {
     Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -149,9 +154,22 @@ Uint32 prepare(Renderer renderer, bool vsync, const char* videoDriver)
     return SDL_RENDERER_SOFTWARE;
 }
 
-Renderer other(Renderer renderer)
+}  // namespace
+
+Made makeRenderer(SDL_Window* window, const Choice& choice, const Setting& setting)
 {
-    return renderer == Renderer::Software ? Renderer::Accelerated : Renderer::Software;
+    Made made;
+    made.kind = choice.renderer;
+    made.notes.push_back(std::string("renderer chosen: ") + nameOf(choice.renderer) + " (" + choice.why + ")");
+    made.flags = prepare(choice.renderer, choice.vsync, setting.videoDriver);
+    made.renderer = SDL_CreateRenderer(window, -1, made.flags);
+    if (made.renderer != nullptr || choice.renderer == Renderer::AskedFor) return made;
+    made.kind = choice.renderer == Renderer::Software ? Renderer::Accelerated : Renderer::Software;
+    made.notes.push_back(std::string("the ") + nameOf(choice.renderer) + " renderer could not be made (" + SDL_GetError() +
+                         "): trying the " + nameOf(made.kind) + " one");
+    made.flags = prepare(made.kind, vsyncKeepsPace(setting.refreshRate), setting.videoDriver);
+    made.renderer = SDL_CreateRenderer(window, -1, made.flags);
+    return made;
 }
 
 const char* nameOf(Renderer renderer)

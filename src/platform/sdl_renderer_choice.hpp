@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sdl_renderer_choice {
 
@@ -63,13 +64,21 @@ bool renderNodeOpens(const std::filesystem::path& folder);
 // devices and the window's X server.
 Setting settingOf(SDL_Window* window);
 
-// The flags to make the renderer with. For the software renderer on a driver with a framebuffer of
-// its own, it also has SDL draw straight into that framebuffer: SDL otherwise makes a trial GL
-// context to decide whether a GL texture should stand in for it, which costs what the choice saves.
-Uint32 prepare(Renderer renderer, bool vsync, const char* videoDriver);
+// What makeRenderer made: the renderer (null when neither kind could be made), the flags it was
+// asked for with, its kind, and the lines for Log.txt that say what was chosen, why, and what
+// failed on the way.
+struct Made {
+    SDL_Renderer* renderer = nullptr;
+    Uint32 flags = 0;
+    Renderer kind = Renderer::Software;
+    std::vector<std::string> notes;
+};
 
-// The other of the accelerated and the software renderer.
-Renderer other(Renderer renderer);
+// Makes the chosen renderer for the window; when it cannot be made (SDL's software renderer on a
+// driver whose window needs GL behind it, GL that fails to start), the other of the accelerated
+// and the software one, so that the window opens wherever SDL can open one. A renderer that
+// SDL_RENDER_DRIVER names is SDL's to make or not.
+Made makeRenderer(SDL_Window* window, const Choice& choice, const Setting& setting);
 
 // The renderer's name for Log.txt.
 const char* nameOf(Renderer renderer);

@@ -1,7 +1,8 @@
 // The renderer the real game picks on described displays, since no GPU is at hand: the
 // accelerated one wherever a GPU draws GL, at any refresh rate, with vsync only at whole
 // multiples of 60 Hz; the software one where GL would be drawn in software, an X server far away
-// included; and whether a render node counts, told by opening it.
+// included; whether a render node counts, told by opening it; and the other renderer when the
+// chosen one cannot be made.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -223,5 +224,47 @@ const RenderNodeCase kRenderNodes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, RenderNodeTest, ::testing::ValuesIn(kRenderNodes), caseName);
+
+// A hidden window on SDL's dummy video driver, which has the software renderer and no other.
+class MakeRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("darkmaze", 0, 0, 640, 480, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+    }
+
+    void TearDown() override
+    {
+        if (made_.renderer != nullptr) SDL_DestroyRenderer(made_.renderer);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+
+    void make(Renderer chosen)
+    {
+        Setting setting{.videoDriver = "dummy", .refreshRate = 60};
+        made_ = sdl_renderer_choice::makeRenderer(window_, {.renderer = chosen, .vsync = true, .why = "a test"}, setting);
+    }
+
+    SDL_Window* window_ = nullptr;
+    sdl_renderer_choice::Made made_;
+};
+
+TEST_F(MakeRendererTest, AnAcceleratedRendererThatCannotBeMadeGivesWayToTheSoftwareOneAndSaysWhy)
+{
+    make(Renderer::Accelerated);
+    ASSERT_NE(made_.renderer, nullptr) << SDL_GetError();
+    EXPECT_EQ(made_.kind, Renderer::Software);
+    EXPECT_NE(made_.flags & SDL_RENDERER_SOFTWARE, 0u);
+    ASSERT_EQ(made_.notes.size(), 2u);
+    EXPECT_EQ(made_.notes[0], "renderer chosen: accelerated (a test)");
+    EXPECT_TRUE(made_.notes[1].starts_with("the accelerated renderer could not be made (")) << made_.notes[1];
+    EXPECT_TRUE(made_.notes[1].ends_with("): trying the software one")) << made_.notes[1];
+}
 
 }  // namespace
