@@ -62,6 +62,21 @@ std::string withoutGpu(const Setting& setting)
     return "";
 }
 
+// The flags to make the renderer with. For the software renderer on a driver with a framebuffer of
+// its own, it also has SDL draw straight into that framebuffer: SDL otherwise makes a trial GL
+// context to decide whether a GL texture should stand in for it, which costs what the choice saves.
+Uint32 prepare(Renderer renderer, bool vsync, const char* videoDriver)
+{
+    Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    switch (renderer) {
+    case Renderer::Accelerated: return SDL_RENDERER_ACCELERATED | vsyncFlag;
+    case Renderer::AskedFor: return vsyncFlag;
+    case Renderer::Software: break;
+    }
+    if (ownFramebuffer(videoDriver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_RENDERER_SOFTWARE;
+}
+
 }  // namespace
 
 // Vsync at a refresh rate of k x 60 Hz: a vsynced presentation waits at most one refresh, 1/(60k)
@@ -70,8 +85,8 @@ std::string withoutGpu(const Setting& setting)
 // vertical blank). So each presentation lands on the first vertical blank after its sleep, the
 // sleeps are 1/60 s apart and so are those blanks: 60 a second, each picture shown for exactly k
 // refreshes, and no tearing. At any other rate (75, 144 Hz) the blanks do not fall 1/60 s apart:
-// a picture would be shown for one refresh, then two, so the game would judder; there the clock
-// alone paces, without vsync.
+// the pictures would be shown for uneven numbers of refreshes (at 144 Hz two, then three), a
+// judder; there the clock alone paces, without vsync.
 bool vsyncKeepsPace(int refreshRate) { return refreshRate > 0 && refreshRate % 60 == 0; }
 
 // DISPLAY is [protocol/][host]:number[.screen]: a local socket when the host is empty or "unix",
@@ -136,25 +151,6 @@ Setting settingOf(SDL_Window* window)
     }
     return setting;
 }
-
-namespace {
-
-// The flags to make the renderer with. For the software renderer on a driver with a framebuffer of
-// its own, it also has SDL draw straight into that framebuffer: SDL otherwise makes a trial GL
-// context to decide whether a GL texture should stand in for it, which costs what the choice saves.
-Uint32 prepare(Renderer renderer, bool vsync, const char* videoDriver)
-{
-    Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    switch (renderer) {
-    case Renderer::Accelerated: return SDL_RENDERER_ACCELERATED | vsyncFlag;
-    case Renderer::AskedFor: return vsyncFlag;
-    case Renderer::Software: break;
-    }
-    if (ownFramebuffer(videoDriver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_RENDERER_SOFTWARE;
-}
-
-}  // namespace
 
 Made makeRenderer(SDL_Window* window, const Choice& choice, const Setting& setting)
 {
