@@ -9,7 +9,7 @@ play=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
       libfontconfig-dev libx11-dev fonts-ipafont-gothic
       libvorbis-dev libogg-dev libpng-dev libjpeg-dev)
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick)
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick weston)
 fuzz=(clang libclang-rt-14-dev valgrind)
 
 case "${1:-}" in

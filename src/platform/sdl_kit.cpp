@@ -74,21 +74,27 @@ bool createWindow()
     window = SDL_CreateWindow("darkmaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                               kScreenHeight, SDL_WINDOW_HIDDEN);
     if (window == nullptr) return false;
-    Uint32 flags = sdl_renderer_choice::chooseRenderer(window);
-    renderer = SDL_CreateRenderer(window, -1, flags);
+    sdl_renderer_choice::Setting setting = sdl_renderer_choice::settingOf(window);
+    sdl_renderer_choice::Made made = sdl_renderer_choice::makeRenderer(window, sdl_renderer_choice::choose(setting), setting);
+    for (const std::string& note : made.notes) kitcore::logLine("%s", note.c_str());
+    renderer = made.renderer;
     if (renderer == nullptr) return false;
     // SDL's software renderer claims vsync whatever it was asked; it never waits for a display.
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
-    vsync = (flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+    vsync = (made.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
             (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
     if (screen == nullptr) return false;
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
     SDL_ShowWindow(window);
-    kitcore::logLine("video driver: %s, renderer: %s, %s", SDL_GetCurrentVideoDriver(), info.name,
-                     vsync ? "vsync at 60 Hz" : "paced by the clock");
+    if (vsync) {
+        kitcore::logLine("video driver: %s, renderer: %s, vsync at %d Hz", SDL_GetCurrentVideoDriver(), info.name,
+                         setting.refreshRate);
+    } else {
+        kitcore::logLine("video driver: %s, renderer: %s, paced by the clock", SDL_GetCurrentVideoDriver(), info.name);
+    }
     return true;
 }
 

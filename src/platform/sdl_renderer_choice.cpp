@@ -1,10 +1,13 @@
 #include "sdl_renderer_choice.hpp"
 
 #include <SDL_syswm.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
 
 namespace sdl_renderer_choice {
 
@@ -12,21 +15,27 @@ namespace {
 
 bool setTo(const char* value) { return value != nullptr && value[0] != '\0'; }
 
+bool is(const char* value, const char* wanted) { return value != nullptr && std::strcmp(value, wanted) == 0; }
+
 bool namesSoftwareDriver(const char* gallium)
 {
     for (const char* driver : {"llvmpipe", "softpipe", "swr"}) {
-        if (std::strcmp(gallium, driver) == 0) return true;
+        if (is(gallium, driver)) return true;
     }
     return false;
 }
 
-bool hasGpuDevice()
+// The kind is checked before the open, so nothing but a character device is ever opened, and
+// again on the opened descriptor. A render node opened and closed has no effect of its own.
+bool opensForReadingAndWriting(const std::filesystem::path& device)
 {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().starts_with("renderD")) return true;
-    }
-    return std::filesystem::exists("/dev/nvidiactl", error);
+    struct stat status {};
+    if (stat(device.c_str(), &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+    int fd = open(device.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool opened = fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
+    close(fd);
+    return opened;
 }
 
 bool serverPassesGpu(Display* display)
@@ -38,45 +47,135 @@ bool serverPassesGpu(Display* display)
     return false;
 }
 
-// Vsync only where the display really runs at 60 Hz; elsewhere the deadline clock sets the pace.
-bool displayRunsAt60Hz(SDL_Window* window)
+// Why GL would not be drawn by a GPU here; empty when it would.
+std::string withoutGpu(const Setting& setting)
 {
-    SDL_DisplayMode mode;
-    int display = SDL_GetWindowDisplayIndex(window);
-    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate == 60;
+    if (setTo(setting.alwaysSoftware) && !is(setting.alwaysSoftware, "0")) return "LIBGL_ALWAYS_SOFTWARE asks for software GL";
+    if (namesSoftwareDriver(setting.galliumDriver)) return "GALLIUM_DRIVER names a software GL driver";
+    if (is(setting.videoDriver, "dummy")) return "the dummy video driver shows nothing";
+    if (!setting.gpuDevice) return "no GPU render node opens for reading and writing";
+    if (is(setting.videoDriver, "x11")) {
+        // Over SSH's forwarding the server that answers is the viewer's: its DRI says nothing of here.
+        if (!localXDisplay(setting.xDisplay)) return "the X server is not reached through a local socket";
+        if (!setting.serverPassesGpu) return "the X server offers no DRI3, DRI2 or NVIDIA GLX";
+    }
+    return "";
+}
+
+// The flags to make the renderer with. For the software renderer on a driver with a framebuffer of
+// its own, it also has SDL draw straight into that framebuffer: SDL otherwise makes a trial GL
+// context to decide whether a GL texture should stand in for it, which costs what the choice saves.
+Uint32 prepare(Renderer renderer, bool vsync, const char* videoDriver)
+{
+    Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    switch (renderer) {
+    case Renderer::Accelerated: return SDL_RENDERER_ACCELERATED | vsyncFlag;
+    case Renderer::AskedFor: return vsyncFlag;
+    case Renderer::Software: break;
+    }
+    if (ownFramebuffer(videoDriver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_RENDERER_SOFTWARE;
 }
 
 }  // namespace
 
-bool softwareGl(const GlClues& clues)
+// Vsync at a refresh rate of k x 60 Hz: a vsynced presentation waits at most one refresh, 1/(60k)
+// s, which is at most the half frame by which the pace's clock lets a vsynced presentation come
+// early (it sleeps to half a frame before each deadline, then the presentation waits for the next
+// vertical blank). So each presentation lands on the first vertical blank after its sleep, the
+// sleeps are 1/60 s apart and so are those blanks: 60 a second, each picture shown for exactly k
+// refreshes, and no tearing. At any other rate (75, 144 Hz) the blanks do not fall 1/60 s apart:
+// the pictures would be shown for uneven numbers of refreshes (at 144 Hz two, then three), a
+// judder; there the clock alone paces, without vsync.
+bool vsyncKeepsPace(int refreshRate) { return refreshRate > 0 && refreshRate % 60 == 0; }
+
+// DISPLAY is [protocol/][host]:number[.screen]: a local socket when the host is empty or "unix",
+// the protocol "unix", or the whole is a socket's path; TCP (and DECnet's "host::0") otherwise.
+bool localXDisplay(const char* display)
 {
-    if (setTo(clues.alwaysSoftware) && std::strcmp(clues.alwaysSoftware, "0") != 0) return true;
-    if (setTo(clues.galliumDriver) && namesSoftwareDriver(clues.galliumDriver)) return true;
-    return !clues.gpuDevice || (clues.x11 && !clues.serverPassesGpu);
+    if (!setTo(display)) return false;
+    std::string_view name(display);
+    if (name.front() == '/') return true;
+    std::size_t colon = name.rfind(':');
+    if (colon == std::string_view::npos || colon + 1 == name.size()) return false;
+    std::string_view where = name.substr(0, colon);
+    if (!where.empty() && where.back() == ':') return false;
+    std::size_t slash = where.rfind('/');
+    if (slash != std::string_view::npos) return where.substr(0, slash) == "unix";
+    return where.empty() || where == "unix";
 }
 
-GlClues cluesFor(SDL_Window* window)
+// Found by trying SDL 2.26: with SDL_HINT_FRAMEBUFFER_ACCELERATION at 0, its software renderer is
+// made on x11, offscreen and dummy, and cannot be made on wayland ("Couldn't find matching render
+// driver"); kmsdrm, like wayland, gives SDL no window framebuffer of its own.
+bool ownFramebuffer(const char* videoDriver)
 {
-    GlClues clues;
-    clues.alwaysSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    clues.galliumDriver = std::getenv("GALLIUM_DRIVER");
-    clues.gpuDevice = hasGpuDevice();
+    return is(videoDriver, "x11") || is(videoDriver, "offscreen") || is(videoDriver, "dummy");
+}
+
+bool renderNodeOpens(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().starts_with("renderD") && opensForReadingAndWriting(entry.path())) return true;
+    }
+    return false;
+}
+
+Choice choose(const Setting& setting)
+{
+    bool vsync = vsyncKeepsPace(setting.refreshRate);
+    if (setTo(setting.renderDriver)) return {Renderer::AskedFor, vsync, std::string("SDL_RENDER_DRIVER is ") + setting.renderDriver};
+    std::string why = withoutGpu(setting);
+    if (!why.empty()) return {Renderer::Software, false, why};
+    return {Renderer::Accelerated, vsync, "GL is drawn by a GPU"};
+}
+
+Setting settingOf(SDL_Window* window)
+{
+    Setting setting;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    setting.videoDriver = driver != nullptr ? driver : "";
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) setting.refreshRate = mode.refresh_rate;
+    setting.xDisplay = std::getenv("DISPLAY");
+    setting.alwaysSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    setting.galliumDriver = std::getenv("GALLIUM_DRIVER");
+    setting.renderDriver = std::getenv("SDL_RENDER_DRIVER");
+    setting.gpuDevice = renderNodeOpens("/dev/dri") || opensForReadingAndWriting("/dev/nvidiactl");
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        clues.x11 = true;
-        clues.serverPassesGpu = serverPassesGpu(info.info.x11.display);
+        setting.serverPassesGpu = serverPassesGpu(info.info.x11.display);
     }
-    return clues;
+    return setting;
 }
 
-Uint32 chooseRenderer(SDL_Window* window)
+Made makeRenderer(SDL_Window* window, const Choice& choice, const Setting& setting)
 {
-    bool at60Hz = displayRunsAt60Hz(window);
-    if (setTo(std::getenv("SDL_RENDER_DRIVER"))) return at60Hz ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (at60Hz && !softwareGl(cluesFor(window))) return SDL_RENDERER_PRESENTVSYNC;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_RENDERER_SOFTWARE;
+    Made made;
+    made.kind = choice.renderer;
+    made.notes.push_back(std::string("renderer chosen: ") + nameOf(choice.renderer) + " (" + choice.why + ")");
+    made.flags = prepare(choice.renderer, choice.vsync, setting.videoDriver);
+    made.renderer = SDL_CreateRenderer(window, -1, made.flags);
+    if (made.renderer != nullptr || choice.renderer == Renderer::AskedFor) return made;
+    made.kind = choice.renderer == Renderer::Software ? Renderer::Accelerated : Renderer::Software;
+    made.notes.push_back(std::string("the ") + nameOf(choice.renderer) + " renderer could not be made (" + SDL_GetError() +
+                         "): trying the " + nameOf(made.kind) + " one");
+    made.flags = prepare(made.kind, vsyncKeepsPace(setting.refreshRate), setting.videoDriver);
+    made.renderer = SDL_CreateRenderer(window, -1, made.flags);
+    return made;
+}
+
+const char* nameOf(Renderer renderer)
+{
+    switch (renderer) {
+    case Renderer::Accelerated: return "accelerated";
+    case Renderer::Software: return "software";
+    case Renderer::AskedFor: return "the one SDL_RENDER_DRIVER names";
+    }
+    return "";
 }
 
 }  // namespace sdl_renderer_choice

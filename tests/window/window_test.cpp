@@ -1,6 +1,7 @@
-// The real game in a real window: darkmaze started under a private Xvfb display, driven with
-// xdotool, looked at through screenshots, and ended by closing its window or by a signal. Also
-// the start without a display, which needs no X server at all.
+// The real game in a real window: darkmaze started under a private Xvfb display, straight on X11
+// or as a Wayland client of weston running there, driven with xdotool, looked at through
+// screenshots, and ended by closing its window or by a signal. Also the start without a display,
+// which needs no X server at all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_names.hpp"
 #include "x_session.hpp"
 
 namespace {
@@ -60,7 +62,9 @@ bool showsPlay(const Shot& shot) { return whole(shot) && near(shot.at(630, 250),
 // A private X server and a working folder with a minimal data set for the game.
 class WindowTest : public XSessionTest {
 protected:
-    WindowTest() : XSessionTest({"Xvfb", "xdotool", "import", "xwininfo"}, "window") {}
+    explicit WindowTest(Shell shell = Shell::X11) : XSessionTest({"Xvfb", "xdotool", "import", "xwininfo"}, "window", shell)
+    {
+    }
 
     void SetUp() override
     {
@@ -131,6 +135,24 @@ protected:
         onDisplay("xdotool keyup " + key);
     }
 
+    // Ends the game the way its shell lets a test do: on X11 its window is asked to close as a
+    // window manager's close button does; weston offers a test no such request, so on Wayland the
+    // game gets SIGTERM, which closes the window through the same exit. The game must end with 0
+    // and say in Log.txt that it shut down.
+    void closeAndExpectCleanExit(unsigned long window)
+    {
+        if (shell_ == Shell::X11) {
+            ASSERT_TRUE(askWindowToClose(display_, window));
+        } else {
+            ASSERT_EQ(kill(game_, SIGTERM), 0);
+        }
+        std::optional<int> code = waitForExit(game_, 20s);
+        game_ = -1;
+        ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
+        EXPECT_EQ(*code, 0) << readText(folder_ / "game.txt");
+        EXPECT_NE(log().find("shut down"), std::string::npos) << log();
+    }
+
     // Presses Z on the title until the play screen shows (a press can come before the window
     // has the keyboard); true once it does.
     bool pressZIntoPlay(unsigned long window) const
@@ -166,34 +188,47 @@ int whitePromptPixels(const Shot& shot)
     return count;
 }
 
-TEST_F(WindowTest, TheGameOpensItsWindowShowsTheTitleGoesToPlayOnZAndEndsWhenClosed)
+struct ShellCase {
+    const char* name = "";
+    Shell shell = Shell::X11;
+    const char* videoDriver = "";  // as Log.txt names it
+};
+
+// The tests that start the game, press keys, look at it and close it, on each shell.
+class OnEachShellTest : public WindowTest, public ::testing::WithParamInterface<ShellCase> {
+protected:
+    OnEachShellTest() : WindowTest(GetParam().shell) {}
+};
+
+TEST_P(OnEachShellTest, TheGameOpensItsWindowShowsTheTitleGoesToPlayOnZAndEndsWhenClosed)
 {
     game_ = startGame();
     unsigned long window = findWindow();
     ASSERT_NE(window, 0u) << readText(folder_ / "game.txt");
-    std::string geometry = onDisplay("xdotool getwindowgeometry " + std::to_string(window));
-    EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Position: 80,60"), std::string::npos) << "centred on 800x600: " << geometry;
+    if (shell_ == Shell::X11) {
+        std::string geometry = onDisplay("xdotool getwindowgeometry " + std::to_string(window));
+        EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+        EXPECT_NE(geometry.find("Position: 80,60"), std::string::npos) << "centred on 800x600: " << geometry;
+    }
 
     Shot title = waitForScreen(window, showsTitle);
     ASSERT_TRUE(showsTitle(title)) << "no title picture on screen";
     EXPECT_GT(whitePromptPixels(title), 20) << "the prompt is drawn over the title picture";
-    EXPECT_EQ(glLibrariesIn(game_), "") << "Xvfb has no 60 Hz display and no GPU: no GL driver is worth loading";
-    EXPECT_NE(log().find("renderer: software, paced by the clock"), std::string::npos) << log();
+    // On Wayland, SDL draws a software renderer's frames through GL, as its driver has no window
+    // framebuffer of its own.
+    if (shell_ == Shell::X11) {
+        EXPECT_EQ(glLibrariesIn(game_), "") << "Xvfb has no 60 Hz display and no GPU: no GL driver is worth loading";
+    }
+    std::string shown = std::string("video driver: ") + GetParam().videoDriver + ", renderer: software, paced by the clock";
+    EXPECT_NE(log().find(shown), std::string::npos) << log();
 
     EXPECT_TRUE(pressZIntoPlay(window)) << "Z did not lead to play";
-
-    ASSERT_TRUE(askWindowToClose(display_, window));
-    std::optional<int> code = waitForExit(game_, 20s);
-    game_ = -1;
-    ASSERT_TRUE(code.has_value()) << "the game did not end after its window was closed";
-    EXPECT_EQ(*code, 0) << readText(folder_ / "game.txt");
-    EXPECT_NE(log().find("shut down"), std::string::npos) << log();
+    closeAndExpectCleanExit(window);
 }
 
 // With SDL_AUDIODRIVER unset a machine without a sound card plays silent (one with a card names
 // its driver); the dummy driver stands for a sound card, so the mixer path runs too.
-TEST_F(WindowTest, TheGameRunsWithOrWithoutAnAudioDevice)
+TEST_P(OnEachShellTest, TheGameRunsWithOrWithoutAnAudioDevice)
 {
     struct Case { const char* audioDriver; const char* logged[2]; };
     const Case cases[] = {{nullptr, {"playing silent", "audio driver: "}}, {"dummy", {"audio driver: dummy", "audio driver: dummy"}}};
@@ -201,17 +236,23 @@ TEST_F(WindowTest, TheGameRunsWithOrWithoutAnAudioDevice)
         SCOPED_TRACE(c.audioDriver != nullptr ? c.audioDriver : "unset");
         std::vector<std::string> env = gameEnvironment();
         if (c.audioDriver != nullptr) env.push_back(std::string("SDL_AUDIODRIVER=") + c.audioDriver);
+        std::filesystem::remove(folder_ / "Log.txt");
         game_ = spawn({{kGame}, env, folder_, (folder_ / "game.txt").string()});
         unsigned long window = findWindow();
         ASSERT_NE(window, 0u);
         EXPECT_TRUE(showsTitle(waitForScreen(window, showsTitle)));
         std::string text = log();
         EXPECT_TRUE(text.find(c.logged[0]) != std::string::npos || text.find(c.logged[1]) != std::string::npos) << text;
-        ASSERT_TRUE(askWindowToClose(display_, window));
-        EXPECT_EQ(waitForExit(game_, 20s), std::optional<int>(0));
-        game_ = -1;
+        closeAndExpectCleanExit(window);
     }
 }
+
+const ShellCase kShells[] = {
+    {.name = "X11", .shell = Shell::X11, .videoDriver = "x11"},
+    {.name = "Wayland", .shell = Shell::Wayland, .videoDriver = "wayland"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shells, OnEachShellTest, ::testing::ValuesIn(kShells), caseName);
 
 TEST_F(WindowTest, AnInactiveWindowStandsStillUntilItHasTheFocusAgain)
 {
@@ -281,6 +322,7 @@ TEST(NoDisplayTest, TheGameSaysWhyAndFails)
     for (const char* name : {"Image", "Music", "パズル"}) fs::create_directory(folder / name);
     std::vector<std::string> env = baseEnvironment();
     env.push_back("XDG_RUNTIME_DIR=" + folder.string());
+    env.push_back("DARKMAZE_LOCK_DIR=" + folder.string());
     pid_t game = spawn({{kGame}, env, folder, (folder / "game.txt").string()});
     std::optional<int> code = waitForExit(game, 20s);
     ASSERT_TRUE(code.has_value()) << "the game did not end without a display";

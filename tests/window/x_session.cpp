@@ -46,7 +46,7 @@ std::string capture(const std::string& command)
 std::vector<std::string> baseEnvironment()
 {
     const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=",
-                             "XDG_RUNTIME_DIR=", "FONTCONFIG_FILE=", "ASAN_OPTIONS="};
+                             "XDG_RUNTIME_DIR=", "DARKMAZE_LOCK_DIR=", "FONTCONFIG_FILE=", "ASAN_OPTIONS="};
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool keep = true;
@@ -60,6 +60,9 @@ std::vector<std::string> baseEnvironment()
 }
 
 namespace {
+
+// weston's socket, in the test's folder (its XDG_RUNTIME_DIR).
+constexpr const char* kWestonSocket = "wayland-darkmaze";
 
 bool xFailed = false;
 
@@ -108,9 +111,10 @@ bool askWindowToClose(const std::string& display, unsigned long window)
     return sent;
 }
 
-XSessionTest::XSessionTest(std::initializer_list<const char*> tools, const std::string& purpose)
-    : tools_(tools), purpose_(purpose)
+XSessionTest::XSessionTest(std::initializer_list<const char*> tools, const std::string& purpose, Shell shell)
+    : shell_(shell), tools_(tools), purpose_(purpose)
 {
+    if (shell_ == Shell::Wayland) tools_.push_back("weston");
 }
 
 void XSessionTest::SetUp()
@@ -121,12 +125,17 @@ void XSessionTest::SetUp()
     ASSERT_EQ(access(kGame.c_str(), X_OK), 0) << kGame;
     folder_ = makeScratchFolder(purpose_);
     startXvfb();
+    if (!HasFatalFailure() && shell_ == Shell::Wayland) startWeston();
 }
 
 void XSessionTest::TearDown()
 {
     if (game_ > 0) waitForExit(game_, 0ms);  // kills a game still running
     if (HasFailure()) reportWhatWasSaid();
+    if (weston_ > 0) {
+        kill(weston_, SIGTERM);
+        waitForExit(weston_, 5s);
+    }
     if (xvfb_ > 0) {
         kill(xvfb_, SIGTERM);
         waitForExit(xvfb_, 5s);
@@ -153,11 +162,39 @@ void XSessionTest::startXvfb()
     display_ = ":" + number;
 }
 
+// weston's X11 backend: its headless one crashes SDL 2.26 inside SDL_Init. Kiosk-shell shows the
+// game's window whole at the output's top left corner, so on an output of the window's size the
+// game fills weston's window exactly; pixman draws without loading a GL driver.
+void XSessionTest::startWeston()
+{
+    std::vector<std::string> env = baseEnvironment();
+    env.push_back("DISPLAY=" + display_);
+    env.push_back("XDG_RUNTIME_DIR=" + folder_.string());
+    weston_ = spawn({{"weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman", "--no-config",
+                      "--idle-time=0", "--width=640", "--height=480", std::string("--socket=") + kWestonSocket},
+                     env, folder_, (folder_ / "weston.txt").string()});
+    // A client that connects once the socket is there is served when weston's loop starts, with
+    // its shell loaded by then. The bound is far above weston's start on a loaded machine.
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(folder_ / kWestonSocket) && std::chrono::steady_clock::now() < until) {
+        ASSERT_EQ(waitpid(weston_, nullptr, WNOHANG), 0) << "weston ended: " << readText(folder_ / "weston.txt");
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(fs::exists(folder_ / kWestonSocket)) << "weston did not start: " << readText(folder_ / "weston.txt");
+}
+
+// The lock gets a folder of this test's own through DARKMAZE_LOCK_DIR; XDG_RUNTIME_DIR holds
+// weston's socket.
 std::vector<std::string> XSessionTest::gameEnvironment() const
 {
     std::vector<std::string> env = baseEnvironment();
     env.push_back("DISPLAY=" + display_);
     env.push_back("XDG_RUNTIME_DIR=" + folder_.string());
+    env.push_back("DARKMAZE_LOCK_DIR=" + folder_.string());
+    if (shell_ == Shell::Wayland) {
+        env.push_back(std::string("WAYLAND_DISPLAY=") + kWestonSocket);
+        env.push_back("SDL_VIDEODRIVER=wayland");
+    }
     return env;
 }
 
@@ -168,9 +205,13 @@ std::string XSessionTest::onDisplay(const std::string& command) const
 
 unsigned long XSessionTest::findWindow() const
 {
+    bool wayland = shell_ == Shell::Wayland;
     auto until = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < until) {
-        std::string found = onDisplay("xdotool search --onlyvisible --name '^darkmaze$'");
+        bool shown = !wayland || log().find("video driver: ") != std::string::npos;
+        std::string found = shown ? onDisplay(wayland ? "xdotool search --onlyvisible --class '^Weston Compositor$'"
+                                                      : "xdotool search --onlyvisible --name '^darkmaze$'")
+                                  : "";
         if (!found.empty()) return std::stoul(found);
         std::this_thread::sleep_for(50ms);
     }
@@ -188,6 +229,13 @@ void XSessionTest::reportWhatWasSaid()
         xvfb_ = -1;
     }
     std::printf("Xvfb output:\n%s\n", readText(folder_ / "xvfb.txt").c_str());
+    if (shell_ == Shell::Wayland) {
+        if (weston_ > 0 && waitpid(weston_, &status, WNOHANG) == weston_) {
+            std::printf("weston had ended (status %d)\n", status);
+            weston_ = -1;
+        }
+        std::printf("weston output:\n%s\n", readText(folder_ / "weston.txt").c_str());
+    }
 }
 
 std::string XSessionTest::log() const { return readText(folder_ / "Log.txt"); }
