@@ -1,5 +1,6 @@
 #include "jpeg_walk.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 

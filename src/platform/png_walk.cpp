@@ -1,5 +1,6 @@
 #include "png_walk.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
