@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "framebuffer.hpp"
-#include "kit.hpp"
 #include "jpeg_walk.hpp"
+#include "kit.hpp"
 #include "kit_core.hpp"
 #include "picture_header.hpp"
-#include "png_walk.hpp"
 #include "picture_store.hpp"
+#include "png_walk.hpp"
 #include "regular_file.hpp"
 
 namespace {
