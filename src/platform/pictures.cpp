@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "framebuffer.hpp"
+#include "jpeg_walk.hpp"
 #include "kit.hpp"
 #include "kit_core.hpp"
 #include "picture_header.hpp"
 #include "picture_store.hpp"
+#include "png_walk.hpp"
 #include "regular_file.hpp"
 
 namespace {
@@ -85,6 +87,18 @@ SDL_Surface* decodeAs(PictureKind kind, const std::vector<std::uint8_t>& bytes)
     return surface;
 }
 
+// The file's container walked before the decoder sees it: why it is refused, or empty. A PNG
+// file's bytes become a copy holding only the chunks that make its pixels.
+std::string walkContainer(PictureKind kind, std::vector<std::uint8_t>& bytes)
+{
+    if (kind == PictureKind::jpeg) return kitcore::jpegWalkProblem(bytes);
+    if (kind != PictureKind::png) return {};
+    std::vector<std::uint8_t> kept;
+    std::string problem = kitcore::keepPngPixelChunks(bytes, kept);
+    if (problem.empty()) bytes.swap(kept);
+    return problem;
+}
+
 Decoded decodeFile(const char* gamePath)
 {
     Decoded result;
@@ -97,6 +111,8 @@ Decoded decodeFile(const char* gamePath)
     }
     result.header = kitcore::readPictureHeader(bytes);
     result.failure = kitcore::pictureHeaderProblem(result.header, pixelsDecoded);
+    if (!result.failure.empty()) return result;
+    result.failure = walkContainer(result.header.kind, bytes);
     if (!result.failure.empty()) return result;
     SDL_Surface* surface = decodeAs(result.header.kind, bytes);
     if (surface == nullptr) {
