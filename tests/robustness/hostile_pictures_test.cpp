@@ -131,9 +131,9 @@ TEST_P(HostilePictureTest, IsRefusedByTheReplayDriverWithinItsMemory)
 
 TEST_P(HostilePictureTest, IsRefusedByTheRealGameWithinItsMemory)
 {
-    fs::path tmp = folder_ / "tmp";
-    fs::create_directory(tmp);
-    pid_t game = startProgram({{kGameProgram}, {"TMPDIR=" + tmp.string()}, folder_, folder_ / "output.txt"});
+    // A lock of this test's own: the game makes the folder, mode 0700.
+    pid_t game = startProgram({{kGameProgram}, {"DARKMAZE_LOCK_DIR=" + (folder_ / "lock").string()}, folder_,
+                               folder_ / "output.txt"});
     ASSERT_GT(game, 0);
     // The game loads every picture before its first frame, and says so in Log.txt.
     bool started = waitUntil([&] { return log().find("video driver") != std::string::npos && log().find(refusal()) != std::string::npos; });
