@@ -78,9 +78,8 @@ std::string keepPngPixelChunks(const Bytes& file, Bytes& kept)
             return "PNG with an unknown critical chunk";
         if (keep) kept.insert(kept.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(next));
         if (named(type, "IEND")) {
-            if (!idatSeen) return "PNG without image data";
-            if (next != file.size()) return "PNG with bytes after its end chunk";
-            return {};
+            // Whatever follows the end chunk is left out of the copy, so it costs the decoder nothing.
+            return idatSeen ? "" : "PNG without image data";
         }
         at = next;
     }

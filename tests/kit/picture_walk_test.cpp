@@ -139,8 +139,7 @@ const WalkedPicture kWalkedPictures[] = {
     {.name = "PngWithAnUnknownCriticalChunk",
      .make = [] { return smallPngWith(1, pngChunk("ABCD", {1, 2, 3})); },
      .reason = "PNG with an unknown critical chunk"},
-    {.name = "PngWithBytesAfterItsEnd", .make = [] { return withTail(smallPng({})); },
-     .reason = "PNG with bytes after its end chunk"},
+    {.name = "PngWithBytesAfterItsEnd", .make = [] { return withTail(smallPng({})); }, .reason = ""},
     {.name = "PngWithoutItsEnd",
      .make = [] {
          Bytes png = smallPng({});
