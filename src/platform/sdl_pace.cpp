@@ -1,8 +1,9 @@
 // A deadline clock on CLOCK_MONOTONIC: deadline n is start + n/60 s, so the pace never drifts.
 // Waiting is one sleep to the absolute deadline (clock_nanosleep with TIMER_ABSTIME wakes well
 // within a millisecond of it on Linux), so the thread takes no processor time while it waits.
-// With vsync the display sets the pace and the clock only guards against drivers that do not
-// block: it waits only when a presentation comes more than half a frame early.
+// With vsync (only at a whole multiple of 60 Hz) a presentation waits for the next vertical blank,
+// at most one refresh: the clock then sleeps only to half a frame before each deadline, so every
+// presentation lands on the first blank after its sleep, 1/60 s after the one before.
 #include "sdl_pace.hpp"
 
 #include <sys/prctl.h>

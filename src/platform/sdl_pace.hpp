@@ -5,7 +5,7 @@
 
 namespace sdl_pace {
 
-// Starts the clock; withVsync when presentations already wait for a 60 Hz vertical blank.
+// Starts the clock; withVsync when presentations wait for a vertical blank (at a whole multiple of 60 Hz).
 void start(bool withVsync);
 // Sleeps (on CLOCK_MONOTONIC) until the deadline of the presentation just made (n/60 s after start for the n-th),
 // then sets the next one; after a stall of more than four frames it counts again from now.
