@@ -88,7 +88,7 @@ struct Link {
     std::uint32_t serial = 0;
     bool ended = true;
     int headers = 0;                   // header packets complete
-    std::size_t headerBytes = 0;
+    std::size_t headerBytes = 0;       // of every link's headers so far
     std::vector<unsigned char> packet;  // the header packet being gathered
 };
 
@@ -131,7 +131,7 @@ std::string takePage(const Page& page, Link& link, OggWalk& walk)
     if ((page.flags & kBeginsStream) != 0) {
         if (!link.ended) return "a second stream inside the first";
         if (++walk.links > kMostLinks) return "more than " + std::to_string(kMostLinks) + " chained streams";
-        link = Link{page.serial, false, 0, 0, {}};
+        link = Link{page.serial, false, 0, link.headerBytes, {}};
     } else if (link.ended) {
         return walk.links == 0 ? kNotOgg : "a page after the end of its stream";
     } else if (page.serial != link.serial) {

@@ -13,7 +13,7 @@ namespace kitsound {
 
 // The most logical streams one after the other (links of a chained file) a sound may hold.
 inline constexpr int kMostLinks = 64;
-// The most bytes the three Vorbis headers of one link may take together.
+// The most bytes the Vorbis headers of all links may take together (vorbisfile keeps them all).
 inline constexpr std::size_t kMostHeaderBytes = std::size_t{1} << 20;
 
 struct OggWalk {
