@@ -15,7 +15,7 @@ inline constexpr std::int64_t kMostBookEntries = 65536;
 inline constexpr std::int64_t kMostEntries = 262144;
 // The most values (entries times dimensions) the lookup table of one codebook may unpack to, and
 // all lookup tables of a file together.
-inline constexpr std::int64_t kMostBookValues = 262144;
+inline constexpr std::int64_t kMostBookValues = 524288;
 inline constexpr std::int64_t kMostValues = 1048576;
 
 // What the codebooks of a file have declared so far, over all its streams.

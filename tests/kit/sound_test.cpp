@@ -314,6 +314,14 @@ OggBytes codebookWithoutDimensions() { return craftSound({.extraBooks = 1, .extr
 OggBytes codebookJustInTheBudget() { return craftSound({.extraBooks = 1, .extraEntries = kitsound::kMostBookEntries}); }
 OggBytes codebookOverTheBudget() { return craftSound({.extraBooks = 1, .extraEntries = kitsound::kMostBookEntries + 1}); }
 OggBytes codebooksOverTheirBudgetTogether() { return craftSound({.extraBooks = 5, .extraEntries = 60000}); }
+OggBytes lookupTableOverTheBudget()
+{
+    return craftSound({.extraBooks = 1, .extraEntries = 60000, .extraDimensions = 9, .extraLookup = true});
+}
+OggBytes lookupTablesOverTheirBudgetTogether()
+{
+    return craftSound({.extraBooks = 3, .extraEntries = 50000, .extraDimensions = 8, .extraLookup = true});
+}
 OggBytes linksJustInTheBudget() { return craftChain({}, kitsound::kMostLinks); }
 OggBytes linksOverTheBudget() { return craftChain({}, kitsound::kMostLinks + 1); }
 OggBytes fakePageStartsAfterTheLastPage() { return withFakePageTail(craftSound({}), 4096); }
@@ -345,6 +353,9 @@ const CraftedFile kCraftedFiles[] = {
     {"CodebookOverTheBudget", codebookOverTheBudget, "a Vorbis codebook of 65537 entries (at most 65536)"},
     {"CodebooksOverTheirBudgetTogether", codebooksOverTheirBudgetTogether,
      "Vorbis codebooks of more than 262144 entries together"},
+    {"LookupTableOverTheBudget", lookupTableOverTheBudget, "a Vorbis codebook of 540000 values (at most 524288)"},
+    {"LookupTablesOverTheirBudgetTogether", lookupTablesOverTheirBudgetTogether,
+     "Vorbis codebooks of more than 1048576 values together"},
     {"LinksJustInTheBudget", linksJustInTheBudget, ""},
     {"LinksOverTheBudget", linksOverTheBudget, "more than 64 chained streams"},
     {"FakePageStartsAfterTheLastPage", fakePageStartsAfterTheLastPage, "no Ogg page at byte "},

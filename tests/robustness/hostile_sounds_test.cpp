@@ -2,14 +2,19 @@
 // music's place: a codebook of millions of entries, hundreds of them, tens of thousands of
 // chained streams, a long tail of fake page starts; and every sound at the largest legal size.
 // Each is refused and named in Log.txt, and the game runs on within the memory a good data set
-// leaves far behind: darkmaze-replay through the scripted run, and the real darkmaze on SDL's dummy
-// video and audio drivers, which plays the title music the moment it has loaded.
+// leaves far behind: darkmaze-replay through the scripted run, and the real darkmaze with SDL's
+// dummy audio driver, which plays the title music the moment its window has the focus. That
+// window is on a private Xvfb: on SDL's dummy video driver a window never gets the focus, so the
+// game waits for it and plays nothing, and a file that crashes the decoder would pass unseen.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -78,6 +83,40 @@ void writeBytes(const fs::path& file, const OggBytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Starts a private Xvfb; its display (":N"), or empty when it did not start.
+std::string startXvfb(const fs::path& folder, pid_t& xvfb)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    xvfb = spawn({.args = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
+                  .folder = folder,
+                  .output = (folder / "xvfb.txt").string(),
+                  .passFd = fds[1]});
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
+// Our environment without what picks a display, the drivers, the lock's folders or the temp
+// folder, with the display, the X11 video driver, the dummy audio driver and the temp folder.
+std::vector<std::string> gameEnvironment(const std::string& display, const fs::path& tmp)
+{
+    const char* dropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_RUNTIME_DIR=",
+                             "TMPDIR="};
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        bool keep = true;
+        for (const char* prefix : dropped) keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
+        if (keep) env.emplace_back(*entry);
+    }
+    env.insert(env.end(), {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "TMPDIR=" + tmp.string()});
+    return env;
+}
+
 // The largest resident size of any program this test has started and waited for.
 long childrenPeakKilobytes()
 {
@@ -98,6 +137,10 @@ protected:
 
     void TearDown() override
     {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitForExit(xvfb_, 5s);
+        }
         if (!gameFolder_.empty()) fs::remove_all(gameFolder_);
         fs::remove_all(scratch_);
     }
@@ -132,21 +175,25 @@ protected:
         return outcome.log;
     }
 
-    // The real game until Log.txt holds what seen looks for and a second more, then ended by
-    // SIGTERM: it must still run then and end cleanly. Log.txt is handed back.
+    // The real game on a private Xvfb until Log.txt holds what seen looks for and two seconds
+    // more, in which it has played the title music, then ended by SIGTERM: it must still run then
+    // and end cleanly. Log.txt is handed back.
     std::string gameLog(const std::vector<std::string>& gamePaths, const std::function<bool(const std::string&)>& seen)
     {
         gameFolder_ = folderWith(gamePaths);
         if (gameFolder_.empty()) return {};
+        std::string display = startXvfb(scratch_, xvfb_);
+        EXPECT_FALSE(display.empty()) << "Xvfb did not start: " << readText(scratch_ / "xvfb.txt");
+        if (display.empty()) return {};
         fs::path log = gameFolder_ / "Log.txt";
-        pid_t game = startProgram({.args = {kGameProgram},
-                                   .env = {"TMPDIR=" + scratch_.string()},
-                                   .folder = gameFolder_,
-                                   .output = scratch_ / "game.txt"});
+        pid_t game = spawn({.args = {kGameProgram},
+                            .env = gameEnvironment(display, scratch_),
+                            .folder = gameFolder_,
+                            .output = (scratch_ / "game.txt").string()});
         EXPECT_GT(game, 0);
         if (game <= 0) return {};
         bool found = waitUntil([&] { return seen(readText(log)); });
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(2s);
         EXPECT_TRUE(found) << readText(log);
         EXPECT_EQ(kill(game, SIGTERM), 0);
         EXPECT_EQ(waitForExit(game, 20s), std::optional<int>(0)) << readText(scratch_ / "game.txt");
@@ -157,6 +204,7 @@ protected:
 
     fs::path scratch_;
     fs::path gameFolder_;
+    pid_t xvfb_ = -1;
 };
 
 class HostileTitleMusicTest : public HostileSoundTest, public ::testing::WithParamInterface<HostileSound> {};

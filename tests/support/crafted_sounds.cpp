@@ -66,8 +66,9 @@ int bitsOf(std::int64_t value)
 }
 
 // A codebook of a whole code tree (libvorbis refuses any other), with no lookup table: of its
-// entries, those that do not fill the longest length's leaves take one bit less.
-void putCodebook(BitWriter& bits, std::int64_t entries, int dimensions)
+// entries, those that do not fill the longest length's leaves take one bit less; with a lookup
+// table of zeros or none.
+void putCodebook(BitWriter& bits, std::int64_t entries, int dimensions, bool lookup)
 {
     bits.put(0x564342, 24);
     bits.put(static_cast<std::uint64_t>(dimensions), 16);
@@ -82,7 +83,16 @@ void putCodebook(BitWriter& bits, std::int64_t entries, int dimensions)
         bits.put(static_cast<std::uint64_t>(longest - 1), 5);
     }
     bits.put(static_cast<std::uint64_t>(entries - shorter), bitsOf(entries - shorter));
-    bits.put(0, 4);  // no lookup table
+    if (!lookup) {
+        bits.put(0, 4);
+        return;
+    }
+    bits.put(2, 4);   // a value for each dimension of each entry,
+    bits.put(0, 32);  // from 0
+    bits.put(0, 32);  // in steps of 0,
+    bits.put(0, 4);   // one bit each,
+    bits.put(0, 1);   // not added up
+    for (std::int64_t value = 0; value < entries * dimensions; ++value) bits.put(0, 1);
 }
 
 // One codebook of two entries with a lookup table, a floor of type 1 without partitions, a
@@ -108,7 +118,7 @@ OggBytes setup(const CraftedSound& sound)
     bits.put(0, 4);
     bits.put(0, 1);
     bits.put(0b10, 2);
-    for (int book = 0; book < sound.extraBooks; ++book) putCodebook(bits, sound.extraEntries, sound.extraDimensions);
+    for (int book = 0; book < sound.extraBooks; ++book) putCodebook(bits, sound.extraEntries, sound.extraDimensions, sound.extraLookup);
     bits.put(0, 6);   // one time-domain transform,
     bits.put(0, 16);  // of type 0
     bits.put(0, 6);   // one floor,
@@ -148,24 +158,40 @@ class PageWriter {
 public:
     PageWriter(OggBytes& out, std::uint32_t serial) : out_(out), serial_(serial) {}
 
+    // A packet too long for one page goes on over the next ones, which no packet ends on.
     void add(const OggBytes& packet)
     {
         std::size_t segments = packet.size() / 255 + 1;
         if (lacing_.size() + segments > 255) flush(false);
-        for (std::size_t i = 0; i + 1 < segments; ++i) lacing_.push_back(255);
-        lacing_.push_back(static_cast<std::uint8_t>(packet.size() % 255));
-        body_.insert(body_.end(), packet.begin(), packet.end());
+        for (std::size_t segment = 0; segment < segments; ++segment) {
+            if (lacing_.size() == 255) {
+                write(false, -1);
+                continued_ = true;
+            }
+            std::size_t from = segment * 255;
+            std::size_t length = std::min<std::size_t>(255, packet.size() - from);
+            lacing_.push_back(static_cast<std::uint8_t>(length));
+            body_.insert(body_.end(), packet.begin() + static_cast<std::ptrdiff_t>(from),
+                         packet.begin() + static_cast<std::ptrdiff_t>(from + length));
+        }
     }
 
     void flush(bool last, std::int64_t granule = -1)
     {
         if (lacing_.empty()) return;
         if (granule >= 0) granule_ = granule;
+        write(last, granule_);
+        continued_ = false;
+    }
+
+private:
+    void write(bool last, std::int64_t granule)
+    {
         std::size_t at = out_.size();
         putBytes(out_, "OggS", 4);
         out_.push_back(0);
-        out_.push_back(static_cast<std::uint8_t>((sequence_ == 0 ? 0x02 : 0) | (last ? 0x04 : 0)));
-        putLittleEndian(out_, static_cast<std::uint64_t>(granule_), 8);
+        out_.push_back(static_cast<std::uint8_t>((continued_ ? 0x01 : 0) | (sequence_ == 0 ? 0x02 : 0) | (last ? 0x04 : 0)));
+        putLittleEndian(out_, static_cast<std::uint64_t>(granule), 8);
         putLittleEndian(out_, serial_, 4);
         putLittleEndian(out_, sequence_++, 4);
         putLittleEndian(out_, 0, 4);
@@ -177,11 +203,11 @@ public:
         body_.clear();
     }
 
-private:
     OggBytes& out_;
     std::uint32_t serial_;
     std::uint32_t sequence_ = 0;
     std::int64_t granule_ = 0;
+    bool continued_ = false;  // the next page goes on with a packet begun on the one before
     std::vector<std::uint8_t> lacing_;
     OggBytes body_;
 };
