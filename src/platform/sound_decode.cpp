@@ -126,9 +126,10 @@ struct OggDecoder {
 namespace {
 
 // Decoders a call trapped in: the library's state inside them is undefined after the jump out, so
-// they are never cleared or freed, only kept here.
+// they are never cleared or freed, only kept here, in a list that outlives every destructor (they
+// stay reachable to the end, so a leak check does not count them).
 std::mutex abandonedGuard;
-std::vector<OggDecoder*> abandoned;
+std::vector<OggDecoder*>& abandoned = *new std::vector<OggDecoder*>;
 
 }  // namespace
 

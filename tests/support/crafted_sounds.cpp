@@ -42,7 +42,7 @@ OggBytes identification()
     putLittleEndian(packet, 0, 4);      // version
     packet.push_back(1);                // channels
     putLittleEndian(packet, kRate, 4);
-    putLittleEndian(packet, 0, 12);     // bit rates
+    for (int rate = 0; rate < 3; ++rate) putLittleEndian(packet, 0, 4);  // bit rates
     packet.push_back(0x88);             // block sizes 2^8 and 2^8
     packet.push_back(1);                // framing
     return packet;
