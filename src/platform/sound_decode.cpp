@@ -212,13 +212,10 @@ OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes, const SoundFa
         delete decoder.release();
         return nullptr;
     }
-    // Builds the decoder now, as the first play would: a stream it cannot be built from fails here.
-    if (ov_pcm_seek(&decoder->vf, 0) != 0) {
-        delete decoder.release();
-        return nullptr;
-    }
     decoder->channels = ov_info(&decoder->vf, 0)->channels;
     decoder->most = mostFrames(ov_info(&decoder->vf, 0)->rate);
+    // Builds the decoder now, as the first play would: a stream it cannot be built from fails here.
+    if (!rewind(*decoder)) return nullptr;
     return decoder;
 }
 
