@@ -25,20 +25,35 @@ constexpr int kHeaderPackets = 3;
 
 const char* const kNotOgg = "not an Ogg Vorbis file";
 
-// Ogg's CRC-32: polynomial 0x04c11db7, not reflected, starting from 0.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> entries{};
+// Ogg's CRC-32: polynomial 0x04c11db7, not reflected, starting from 0. Table k gives what a byte
+// adds with k more bytes after it, so four bytes are taken at a time: every byte of every sound
+// passes through here when the game starts.
+constexpr std::array<std::array<std::uint32_t, 256>, 4> kCrcTables = [] {
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t value = i << 24;
         for (int bit = 0; bit < 8; ++bit) value = (value & 0x80000000u) != 0 ? (value << 1) ^ 0x04c11db7u : value << 1;
-        entries[i] = value;
+        tables[0][i] = value;
     }
-    return entries;
+    for (std::size_t k = 1; k < 4; ++k) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            std::uint32_t before = tables[k - 1][i];
+            tables[k][i] = (before << 8) ^ tables[0][before >> 24];
+        }
+    }
+    return tables;
 }();
 
 std::uint32_t crcOf(std::uint32_t crc, const unsigned char* bytes, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i) crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ bytes[i]) & 0xFF];
+    const auto& t = kCrcTables;
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        crc ^= static_cast<std::uint32_t>(bytes[i]) << 24 | static_cast<std::uint32_t>(bytes[i + 1]) << 16 |
+               static_cast<std::uint32_t>(bytes[i + 2]) << 8 | static_cast<std::uint32_t>(bytes[i + 3]);
+        crc = t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
+    }
+    for (; i < size; ++i) crc = (crc << 8) ^ t[0][((crc >> 24) ^ bytes[i]) & 0xFF];
     return crc;
 }
 
