@@ -28,7 +28,9 @@ void onTrap(int signal, siginfo_t* info, void* context)
         return;
     }
     // Nobody handled it before: the faulting instruction runs again and the trap ends the
-    // process as it always would have; a sent signal is sent again, to what was there before.
+    // process as it always would have; a sent signal is sent again, to what was there before
+    // (one that was ignored stays ignored, and the guard stays).
+    if (before.sa_handler == SIG_IGN && wasSent(info)) return;
     sigaction(signal, &before, nullptr);
     if (wasSent(info)) raise(signal);
 }
