@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -408,7 +409,8 @@ TEST_F(SoundTest, SoundsTogetherStayWithinTheirBudget)
 }
 
 // A SIGFPE that another process or thread sends is no trap of the decoder's: inside a guarded
-// call it still ends the process, as it would without the guard.
+// call it still goes to what handled it before, which ends the process (the default kills it; a
+// sanitizer's handler reports and exits), where a swallowed one would let the call return.
 struct SentSignal {
     const char* name;
     long (*send)(void*);
@@ -430,7 +432,7 @@ TEST_P(SentSignalTest, EndsTheProcessEvenInsideAGuardedCall)
             kitsound::runGuarded(GetParam().send, nullptr, result);
             std::exit(0);
         },
-        ::testing::KilledBySignal(SIGFPE), "");
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Senders, SentSignalTest, ::testing::ValuesIn(kSentSignals),
