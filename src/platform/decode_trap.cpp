@@ -12,9 +12,13 @@ namespace {
 thread_local sigjmp_buf* landing = nullptr;
 struct sigaction before {};
 
+// Whether another process or thread sent the signal (kill, tgkill, sigqueue) rather than the
+// processor raising it for an instruction.
+bool wasSent(const siginfo_t* info) { return info == nullptr || info->si_code <= 0; }
+
 void onTrap(int signal, siginfo_t* info, void* context)
 {
-    if (landing != nullptr) siglongjmp(*landing, 1);
+    if (landing != nullptr && !wasSent(info)) siglongjmp(*landing, 1);
     if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
         before.sa_sigaction(signal, info, context);
         return;
@@ -24,8 +28,11 @@ void onTrap(int signal, siginfo_t* info, void* context)
         return;
     }
     // Nobody handled it before: the faulting instruction runs again and the trap ends the
-    // process as it always would have.
+    // process as it always would have; a sent signal is sent again, to what was there before
+    // (one that was ignored stays ignored, and the guard stays).
+    if (before.sa_handler == SIG_IGN && wasSent(info)) return;
     sigaction(signal, &before, nullptr);
+    if (wasSent(info)) raise(signal);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void advanceClock() { ++now; }
 void end()
 {
     sounds.clear();
+    kitsound::forgetLoadedSounds();
     now = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "backend.hpp"
 #include "kit.hpp"
 #include "kit_core.hpp"
+#include "sound_decode.hpp"
 #include "sound_slots.hpp"
 
 namespace {
@@ -37,6 +38,7 @@ int initKit()
 int endKit()
 {
     soundCount = 0;
+    kitsound::forgetLoadedSounds();
     kitcore::releaseGraphics();
     kitcore::closeAllFiles();
     kitcore::closeLog();

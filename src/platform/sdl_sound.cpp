@@ -6,7 +6,7 @@
 // its playing, and a play starts at once.
 //
 // A sound whose data turn out broken while it plays falls silent from that moment and acts from
-// then on like a failed load (never playing again); Log.txt names it.
+// then on like a failed load (never playing again); Log.txt says it broke while playing.
 //
 // Without an audio device the game plays silent: the headers give a sound's length, and a sound
 // then counts as sounding for that length of real time (a looped one until stopped), so the game
@@ -121,7 +121,7 @@ void giveUp(Sound& sound, const char* why)
     }
     if (sound.brokenLogged) return;
     sound.brokenLogged = true;
-    kitcore::logLine("failed to load %s: %s", sound.path.c_str(), why);
+    kitcore::logLine("sound %s broke while playing: %s", sound.path.c_str(), why);
 }
 
 // The sound unless its data turned out broken, else nothing.
@@ -206,6 +206,7 @@ void end()
 {
     if (deviceId != 0) SDL_CloseAudioDevice(deviceId);
     sounds.clear();
+    kitsound::forgetLoadedSounds();
     scratch = {};
     if (deviceId != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceId = 0;

@@ -4,13 +4,16 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include "decode_trap.hpp"
 #include "kit_core.hpp"
+#include "ogg_walk.hpp"
 #include "regular_file.hpp"
 
 namespace kitsound {
@@ -80,11 +83,11 @@ int seekMemory(void* source, ogg_int64_t offset, int whence)
 
 long tellMemory(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->at); }
 
-// Opens the bytes and checks their channels and rate; the empty string when vf is open (close it
-// with ov_clear). source must outlive vf.
-std::string open(const std::vector<unsigned char>& bytes, MemorySource& source, OggVorbis_File& vf)
+// Opens the first size bytes and checks their channels and rate; the empty string when vf is open
+// (close it with ov_clear). source must outlive vf.
+std::string open(const std::vector<unsigned char>& bytes, std::size_t size, MemorySource& source, OggVorbis_File& vf)
 {
-    source = MemorySource{bytes.data(), bytes.size(), 0};
+    source = MemorySource{bytes.data(), std::min(size, bytes.size()), 0};
     const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
     int opened = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks);
     if (opened != 0) return openError(opened);
@@ -93,23 +96,21 @@ std::string open(const std::vector<unsigned char>& bytes, MemorySource& source, 
     return error;
 }
 
-// Whether the file's last Ogg page is missing its end-of-stream mark: a file cut short plays the
-// part that is there, and this is the only sign that the rest is gone.
-bool endsBeforeItsLastPage(const std::vector<unsigned char>& bytes)
-{
-    constexpr std::size_t kTail = 65536 + 282;  // the longest Ogg page and then some
-    constexpr std::size_t kFlagsAt = 5;
-    constexpr unsigned char kEndOfStream = 0x04;
-    std::size_t first = bytes.size() > kTail ? bytes.size() - kTail : 0;
-    for (std::size_t at = bytes.size(); at-- > first;) {
-        if (at + kFlagsAt < bytes.size() && std::memcmp(&bytes[at], "OggS", 4) == 0) {
-            return (bytes[at + kFlagsAt] & kEndOfStream) == 0;
-        }
-    }
-    return true;
-}
+std::size_t keptBytes = 0;  // of every sound loaded since the backend last let go of them all
 
-std::int16_t toSample(float value) { return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f); }
+// Reads the file unless it is larger than a sound may be or than what is left of the budget of
+// all sounds together, which it then takes from.
+std::string readWithinBudget(const std::string& file, std::vector<unsigned char>& bytes)
+{
+    std::size_t left = kMostSoundBytesTogether - keptBytes;
+    if (left >= kMostSoundBytes) return readSoundFile(file, bytes);
+    std::string error = kitcore::readRegularFile(file, left, bytes);
+    if (error.rfind("file too large", 0) == 0) {
+        return "sound too large (over " + std::to_string(left) + " bytes) for what is left of the " +
+               std::to_string(kMostSoundBytesTogether) + " bytes all sounds may take together";
+    }
+    return error;
+}
 
 }  // namespace
 
@@ -122,8 +123,23 @@ struct OggDecoder {
     bool trapped = false;      // a call into it trapped: its state is unknown, it is never used again
 };
 
+namespace {
+
+// Decoders a call trapped in: the library's state inside them is undefined after the jump out, so
+// they are never cleared or freed, only kept here, in a list that outlives every destructor (they
+// stay reachable to the end, so a leak check does not count them).
+std::mutex abandonedGuard;
+std::vector<OggDecoder*>& abandoned = *new std::vector<OggDecoder*>;
+
+}  // namespace
+
 void OggDecoderClose::operator()(OggDecoder* decoder) const
 {
+    if (decoder->trapped) {
+        std::lock_guard lock(abandonedGuard);
+        abandoned.push_back(decoder);
+        return;
+    }
     ov_clear(&decoder->vf);
     delete decoder;
 }
@@ -133,12 +149,21 @@ std::string readSoundFile(const std::string& file, std::vector<unsigned char>& b
     return kitcore::readRegularFile(file, kMostSoundBytes, bytes);
 }
 
+std::int16_t toSample(float value)
+{
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int16_t>(std::clamp(value, -1.0f, 1.0f) * 32767.0f);
+}
+
 std::string measureOgg(const std::vector<unsigned char>& bytes, SoundFacts& facts)
 {
     facts = SoundFacts{};
+    OggWalk walk;
+    std::string error = walkOgg(bytes.data(), bytes.size(), walk);
+    if (!error.empty()) return error;
     MemorySource source;
     OggVorbis_File vf;
-    std::string error = open(bytes, source, vf);
+    error = open(bytes, walk.wholePages, source, vf);
     if (!error.empty()) return error;
     ogg_int64_t frames = ov_pcm_total(&vf, -1);
     long rate = ov_info(&vf, 0)->rate;
@@ -150,7 +175,8 @@ std::string measureOgg(const std::vector<unsigned char>& bytes, SoundFacts& fact
         facts.channels = ov_info(&vf, 0)->channels;
         facts.rate = rate;
         facts.frames = frames;
-        facts.cutShort = endsBeforeItsLastPage(bytes);
+        facts.cutShort = walk.cutShort;
+        facts.oggBytes = walk.wholePages;
     }
     ov_clear(&vf);
     return error;
@@ -160,8 +186,9 @@ bool loadSoundFile(const char* gamePath, std::vector<unsigned char>& bytes, Soun
 {
     std::string error;
     try {
-        error = readSoundFile(kitcore::resolvePath(gamePath), bytes);
+        error = readWithinBudget(kitcore::resolvePath(gamePath), bytes);
         if (error.empty()) error = measureOgg(bytes, facts);
+        if (error.empty()) bytes.resize(facts.oggBytes);
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     }
@@ -170,20 +197,25 @@ bool loadSoundFile(const char* gamePath, std::vector<unsigned char>& bytes, Soun
         bytes.clear();
         return false;
     }
+    keptBytes += bytes.size();
     if (facts.cutShort) kitcore::logLine("sound %s: cut short, only the part that is there plays", gamePath);
     return true;
 }
 
-OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes)
+void forgetLoadedSounds() { keptBytes = 0; }
+
+OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes, const SoundFacts& facts)
 {
     catchDecodeTraps();
     OggDecoderPtr decoder(new OggDecoder);
-    if (!open(bytes, decoder->source, decoder->vf).empty()) {
+    if (!open(bytes, facts.oggBytes, decoder->source, decoder->vf).empty()) {
         delete decoder.release();
         return nullptr;
     }
     decoder->channels = ov_info(&decoder->vf, 0)->channels;
     decoder->most = mostFrames(ov_info(&decoder->vf, 0)->rate);
+    // Builds the decoder now, as the first play would: a stream it cannot be built from fails here.
+    if (!rewind(*decoder)) return nullptr;
     return decoder;
 }
 

@@ -33,7 +33,7 @@ std::string openPlayback(const std::vector<unsigned char>& bytes, const SoundFac
                          Playback& playback)
 try {
     playback = Playback{};
-    playback.decoder = openDecoder(bytes);
+    playback.decoder = openDecoder(bytes, facts);
     if (!playback.decoder) return "cannot open as Ogg Vorbis";
     playback.stream.reset(SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(facts.channels),
                                              static_cast<int>(facts.rate), to.format, static_cast<Uint8>(to.channels),

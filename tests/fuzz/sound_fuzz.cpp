@@ -1,7 +1,8 @@
 // Arbitrary bytes as a sound file, through both backends' paths: the kit's sound loader (played
-// once and looped, asked about while the simulated clock runs on, and stopped), and the decoding
-// and conversion to an audio device's format that the SDL backend's mixer runs, played once and
-// looped for a few seconds in callback-sized pieces.
+// once and looped, asked about while the simulated clock runs on, and stopped), and a playback
+// opened as the SDL backend opens one when a sound plays (which builds the Vorbis decoder), then
+// decoded and converted to an audio device's format as its mixer does, played once and looped
+// for a few seconds in callback-sized pieces.
 //
 // Mutations keep the Ogg pages whole: after libFuzzer changes the bytes, every page gets the
 // checksum of its new bytes, or the Ogg layer would drop each changed page before the decoder

@@ -1,15 +1,24 @@
 // Sounds of the headless kit: lengths on the simulated clock, the three playback buffers of a
 // sound, looping and stopping, failed loads, and the calls the trace sees.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
+#include "crafted_sounds.hpp"
 #include "fixture_files.hpp"
 #include "kit_folder.hpp"
 #include "ogg_pages.hpp"
+#include "decode_trap.hpp"
+#include "ogg_walk.hpp"
 #include "sound_decode.hpp"
+#include "vorbis_setup.hpp"
 #include "unprivileged.hpp"
 
 namespace {
@@ -298,6 +307,163 @@ TEST_F(SoundTest, AFileCutShortPlaysWhatIsThereAndIsNamedInTheLog)
     EXPECT_GT(half, 0) << "the part that is there still plays";
     EXPECT_NE(logText().find("sound Music\\half.ogg: cut short"), std::string::npos) << logText();
 }
+
+// Files that vorbisfile would take, or work on far beyond their size, refused before it sees them.
+struct CraftedFile {
+    const char* name;
+    OggBytes (*make)();
+    std::string reason;  // empty when the file loads
+};
+
+OggBytes codebookWithoutDimensions() { return craftSound({.extraBooks = 1, .extraDimensions = 0}); }
+OggBytes codebookJustInTheBudget() { return craftSound({.extraBooks = 1, .extraEntries = kitsound::kMostBookEntries}); }
+OggBytes codebookOverTheBudget() { return craftSound({.extraBooks = 1, .extraEntries = kitsound::kMostBookEntries + 1}); }
+OggBytes codebooksOverTheirBudgetTogether() { return craftSound({.extraBooks = 5, .extraEntries = 60000}); }
+OggBytes lookupTableOverTheBudget()
+{
+    return craftSound({.extraBooks = 1, .extraEntries = 60000, .extraDimensions = 9, .extraLookup = true});
+}
+OggBytes lookupTablesOverTheirBudgetTogether()
+{
+    return craftSound({.extraBooks = 3, .extraEntries = 50000, .extraDimensions = 8, .extraLookup = true});
+}
+OggBytes linksJustInTheBudget() { return craftChain({}, kitsound::kMostLinks); }
+OggBytes linksOverTheBudget() { return craftChain({}, kitsound::kMostLinks + 1); }
+OggBytes fakePageStartsAfterTheLastPage() { return withFakePageTail(craftSound({}), 4096); }
+
+// A page of the first stream after the second has begun: two streams at a time.
+OggBytes streamsInterleaved()
+{
+    OggBytes first = craftSound({}, 1);
+    OggBytes second = craftSound({}, 2);
+    std::vector<std::size_t> pages = oggPageStarts(first.data(), first.size());
+    OggBytes bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(pages.back()));
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    bytes.insert(bytes.end(), first.begin() + static_cast<std::ptrdiff_t>(pages.back()), first.end());
+    return bytes;
+}
+
+// A byte of a page in the middle changed without mending its checksum.
+OggBytes brokenPageInTheMiddle()
+{
+    OggBytes bytes = craftSound({.packets = 40, .packetBytes = 300});
+    std::vector<std::size_t> pages = oggPageStarts(bytes.data(), bytes.size());
+    bytes[pages[pages.size() / 2] + 40] ^= 0x55;
+    return bytes;
+}
+
+const CraftedFile kCraftedFiles[] = {
+    {"CodebookWithoutDimensions", codebookWithoutDimensions, "a Vorbis codebook without dimensions"},
+    {"CodebookJustInTheBudget", codebookJustInTheBudget, ""},
+    {"CodebookOverTheBudget", codebookOverTheBudget, "a Vorbis codebook of 65537 entries (at most 65536)"},
+    {"CodebooksOverTheirBudgetTogether", codebooksOverTheirBudgetTogether,
+     "Vorbis codebooks of more than 262144 entries together"},
+    {"LookupTableOverTheBudget", lookupTableOverTheBudget, "a Vorbis codebook of 540000 values (at most 524288)"},
+    {"LookupTablesOverTheirBudgetTogether", lookupTablesOverTheirBudgetTogether,
+     "Vorbis codebooks of more than 1048576 values together"},
+    {"LinksJustInTheBudget", linksJustInTheBudget, ""},
+    {"LinksOverTheBudget", linksOverTheBudget, "more than 64 chained streams"},
+    {"FakePageStartsAfterTheLastPage", fakePageStartsAfterTheLastPage, "no Ogg page at byte "},
+    {"StreamsInterleaved", streamsInterleaved, "a second stream inside the first"},
+    {"BrokenPageInTheMiddle", brokenPageInTheMiddle, "no Ogg page at byte "},
+};
+
+void PrintTo(const CraftedFile& file, std::ostream* out) { *out << file.name; }
+
+class CraftedFileTest : public SoundTest, public ::testing::WithParamInterface<CraftedFile> {};
+
+TEST_P(CraftedFileTest, IsRefusedBeforeTheLibraryWorksOnItWithWhy)
+{
+    std::string gamePath = std::string("Music\\") + GetParam().name + ".ogg";
+    writeBytes(gamePath, GetParam().make());
+    int handle = loadSound(gamePath.c_str(), 3, -1);
+    if (GetParam().reason.empty()) {
+        EXPECT_GT(handle, 0) << logText();
+        return;
+    }
+    EXPECT_EQ(handle, -1);
+    EXPECT_NE(logText().find("failed to load " + gamePath + ": " + GetParam().reason), std::string::npos) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CraftedFileTest, ::testing::ValuesIn(kCraftedFiles),
+                         [](const ::testing::TestParamInfo<CraftedFile>& row) { return std::string(row.param.name); });
+
+// Three sounds of 48 MiB: two fit in the budget of all sounds together, the third is refused,
+// and once the kit has let go of its sounds the budget is whole again.
+TEST_F(SoundTest, SoundsTogetherStayWithinTheirBudget)
+{
+    constexpr std::size_t kPacketBytes = 4000;
+    constexpr int kPackets = (48 << 20) / kPacketBytes;
+    writeBytes("Music\\large.ogg", craftSound({.packets = kPackets, .packetBytes = kPacketBytes}));
+    EXPECT_GT(loadSound("Music\\large.ogg", 1, -1), 0);
+    EXPECT_GT(loadSound("Music\\large.ogg", 1, -1), 0);
+    EXPECT_EQ(loadSound("Music\\large.ogg", 1, -1), -1);
+    std::string left = std::to_string(kitsound::kMostSoundBytesTogether - 2 * readBytes("Music\\large.ogg").size());
+    EXPECT_NE(logText().find("failed to load Music\\large.ogg: sound too large (over " + left +
+                             " bytes) for what is left of the 134217728 bytes all sounds may take together"),
+              std::string::npos)
+        << logText();
+    endKit();
+    ASSERT_EQ(initKit(), 0);
+    EXPECT_GT(loadSound("Music\\large.ogg", 1, -1), 0);
+}
+
+// A SIGFPE that another process or thread sends is no trap of the decoder's: inside a guarded
+// call it still goes to what handled it before, which ends the process (the default kills it; a
+// sanitizer's handler reports and exits), where a swallowed one would let the call return.
+struct SentSignal {
+    const char* name;
+    long (*send)(void*);
+};
+
+const SentSignal kSentSignals[] = {
+    {"ByKill", [](void*) -> long { return kill(getpid(), SIGFPE); }},
+    {"ByRaise", [](void*) -> long { return raise(SIGFPE); }},
+};
+
+class SentSignalTest : public ::testing::TestWithParam<SentSignal> {};
+
+TEST_P(SentSignalTest, EndsTheProcessEvenInsideAGuardedCall)
+{
+    EXPECT_EXIT(
+        {
+            kitsound::catchDecodeTraps();
+            long result = 0;
+            kitsound::runGuarded(GetParam().send, nullptr, result);
+            std::exit(0);
+        },
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, SentSignalTest, ::testing::ValuesIn(kSentSignals),
+                         [](const ::testing::TestParamInfo<SentSignal>& row) { return std::string(row.param.name); });
+
+struct SampleCase {
+    const char* name;
+    float decoded;
+    std::int16_t sample;
+};
+
+const SampleCase kSampleCases[] = {
+    {"Silence", 0.0f, 0},
+    {"Half", 0.5f, 16383},
+    {"FullScale", 1.0f, 32767},
+    {"OverFullScale", 3.0f, 32767},
+    {"UnderFullScale", -3.0f, -32767},
+    {"Infinity", std::numeric_limits<float>::infinity(), 32767},
+    {"NegativeInfinity", -std::numeric_limits<float>::infinity(), -32767},
+    {"NotANumber", std::numeric_limits<float>::quiet_NaN(), 0},
+    {"NegativeNotANumber", -std::numeric_limits<float>::quiet_NaN(), 0},
+};
+
+class SampleTest : public ::testing::TestWithParam<SampleCase> {};
+
+// A decoder may hand out any float: every one becomes a 16-bit sample, one that is not a number
+// silence (converting it as it stands is undefined).
+TEST_P(SampleTest, EveryDecodedValueBecomesASample) { EXPECT_EQ(kitsound::toSample(GetParam().decoded), GetParam().sample); }
+
+INSTANTIATE_TEST_SUITE_P(Values, SampleTest, ::testing::ValuesIn(kSampleCases),
+                         [](const ::testing::TestParamInfo<SampleCase>& row) { return std::string(row.param.name); });
 
 TEST_F(SoundTest, HandlesThatNameNoSoundDoNothing)
 {

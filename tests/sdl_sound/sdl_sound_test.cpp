@@ -122,4 +122,18 @@ TEST_F(SdlSoundTest, AFileTheHeadlessKitRefusesIsRefusedAndNamed)
         << readText("Log.txt");
 }
 
+// Decoding these two links one after the other makes libvorbis divide by zero (from the fuzz
+// corpus): the sound falls silent, and Log.txt says it broke while it played.
+TEST_F(SdlSoundTest, ASoundThatBreaksWhilePlayingIsNamedAsSuch)
+{
+    fs::copy_file(fs::path(DARKMAZE_SOUND_CORPUS) / "division_by_zero_across_two_links.ogg", "Music/links.ogg");
+    int handle = loadSound("Music\\links.ogg", 3, -1);
+    ASSERT_GT(handle, 0) << readText("Log.txt");
+    ASSERT_EQ(playSound(handle, kPlayOnce, 1), 0);
+    EXPECT_LT(untilSilent(handle), kLongestWait);
+    std::string log = readText("Log.txt");
+    EXPECT_NE(log.find("sound Music\\links.ogg broke while playing: broken Vorbis data"), std::string::npos) << log;
+    EXPECT_EQ(log.find("failed to load"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -10,7 +10,7 @@ WholeSound decodeWhole(const std::string& path)
     sound.error = kitsound::readSoundFile(path, bytes);
     if (sound.error.empty()) sound.error = kitsound::measureOgg(bytes, facts);
     if (!sound.error.empty()) return sound;
-    kitsound::OggDecoderPtr decoder = kitsound::openDecoder(bytes);
+    kitsound::OggDecoderPtr decoder = kitsound::openDecoder(bytes, facts);
     if (!decoder) {
         sound.error = "cannot open a decoder";
         return sound;
