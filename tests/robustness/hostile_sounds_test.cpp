@@ -7,7 +7,6 @@
 // window is on a private Xvfb: on SDL's dummy video driver a window never gets the focus, so the
 // game waits for it and plays nothing, and a file that crashes the decoder would pass unseen.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "file_text.hpp"
 #include "fixture_files.hpp"
 #include "game_process.hpp"
+#include "private_xvfb.hpp"
 #include "spoiled_run.hpp"
 #include "temp_folder.hpp"
 
@@ -81,24 +81,6 @@ void writeBytes(const fs::path& file, const OggBytes& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Starts a private Xvfb; its display (":N"), or empty when it did not start.
-std::string startXvfb(const fs::path& folder, pid_t& xvfb)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    xvfb = spawn({.args = {"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
-                  .folder = folder,
-                  .output = (folder / "xvfb.txt").string(),
-                  .passFd = fds[1]});
-    close(fds[1]);
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    return number.empty() ? std::string() : ":" + number;
 }
 
 // Our environment without what picks a display, the drivers or the lock's folder, with the
@@ -182,7 +164,7 @@ protected:
     {
         gameFolder_ = folderWith(gamePaths);
         if (gameFolder_.empty()) return {};
-        std::string display = startXvfb(scratch_, xvfb_);
+        std::string display = startPrivateXvfb(scratch_, {}, xvfb_);
         EXPECT_FALSE(display.empty()) << "Xvfb did not start: " << readText(scratch_ / "xvfb.txt");
         if (display.empty()) return {};
         fs::path log = gameFolder_ / "Log.txt";

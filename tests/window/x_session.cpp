@@ -1,7 +1,6 @@
 #include "x_session.hpp"
 
 #include <dlfcn.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "private_xvfb.hpp"
 
 // Last: its macros (Bool, Status, None) would trip the headers above.
 #include <X11/Xlib.h>
@@ -145,21 +146,9 @@ void XSessionTest::TearDown()
 
 void XSessionTest::startXvfb()
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    // -noreset: an X server resets when its last client leaves and turns new clients away until it
-    // is done, so on a busy machine a game started just after another ended, or just after an X
-    // tool, could find no display.
-    xvfb_ = spawn({{"Xvfb", "-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"},
-                   baseEnvironment(), folder_, (folder_ / "xvfb.txt").string(), fds[1]});
-    close(fds[1]);
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << readText(folder_ / "xvfb.txt");
-    display_ = ":" + number;
+    std::string display = startPrivateXvfb(folder_, baseEnvironment(), xvfb_);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readText(folder_ / "xvfb.txt");
+    display_ = display;
 }
 
 // weston's X11 backend: its headless one crashes SDL 2.26 inside SDL_Init. Kiosk-shell shows the
