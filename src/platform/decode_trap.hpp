@@ -1,10 +1,10 @@
 // A guard around calls into the Vorbis decoder. libvorbis divides by numbers that a hostile file
 // can make zero, and an integer division by zero traps (SIGFPE) rather than returning an error.
-// The walk before it refuses codebooks without dimensions, but a chained file whose headers are
-// all sound still makes the decoder divide by zero as it passes from one link to the next, which
-// no header shows:
-// inside a guarded call on this thread, such a trap ends the call with a failure instead of the
-// game. A trap anywhere else, and a SIGFPE sent by kill, is left to whatever handled it before.
+// The walk before it refuses every cause known (a codebook without dimensions, and one whose
+// codeword lengths make no whole code, which leaves a decoder half made with books of no
+// dimensions), so the guard is the net for a cause nobody has found yet: inside a guarded call on
+// this thread, such a trap ends the call with a failure instead of the game. A trap anywhere else,
+// and a SIGFPE sent by kill, is left to whatever handled it before.
 #pragma once
 
 namespace kitsound {

@@ -72,8 +72,31 @@ std::int64_t latticeValues(std::int64_t entries, std::int64_t dimensions)
 
 const char* const kCutShort = "Vorbis setup header cut short";
 
+// The codewords a codebook's lengths give, as libvorbis builds its decoder from them.
+struct CodeTally {
+    std::int64_t used = 0;        // entries with a codeword
+    std::int64_t soleLength = 0;  // the length of the first one
+    std::uint64_t space = 0;      // the share of all codewords they take, in units of 2^-32
+};
+
+void addCodewords(CodeTally& code, std::int64_t count, std::int64_t length)
+{
+    if (count == 0) return;
+    if (code.used == 0) code.soleLength = length;
+    code.used += count;
+    code.space += static_cast<std::uint64_t>(count) << (32 - length);
+}
+
+// libvorbis builds a codebook's decoder only from lengths that make a whole prefix code (or from
+// one codeword of length 1). When it cannot, the decoder is left half made, with books of no
+// dimensions, and a later start of it divides by zero: such a book is refused up front.
+bool isWholeCode(const CodeTally& code)
+{
+    return code.used == 0 || code.space == std::uint64_t{1} << 32 || (code.used == 1 && code.soleLength == 1);
+}
+
 // The codeword lengths of a codebook: each entry's, or runs of entries of one length.
-std::string skipLengths(BitReader& bits, std::int64_t entries)
+std::string readLengths(BitReader& bits, std::int64_t entries, CodeTally& code)
 {
     std::int64_t ordered = bits.read(1);
     if (ordered < 0) return kCutShort;
@@ -82,7 +105,11 @@ std::string skipLengths(BitReader& bits, std::int64_t entries)
         if (sparse < 0) return kCutShort;
         for (std::int64_t entry = 0; entry < entries; ++entry) {
             std::int64_t used = sparse == 1 ? bits.read(1) : 1;
-            if (used < 0 || (used == 1 && bits.read(5) < 0)) return kCutShort;
+            if (used < 0) return kCutShort;
+            if (used == 0) continue;
+            std::int64_t length = bits.read(5);
+            if (length < 0) return kCutShort;
+            addCodewords(code, 1, length + 1);
         }
         return {};
     }
@@ -92,6 +119,7 @@ std::string skipLengths(BitReader& bits, std::int64_t entries)
         std::int64_t run = bits.read(bitsOf(entries - entry));
         if (run < 0) return kCutShort;
         if (run > entries - entry || length >= 32) return "broken Vorbis codebook";
+        addCodewords(code, run, length + 1);
         entry += run;
     }
     return {};
@@ -116,8 +144,10 @@ std::string checkCodebook(BitReader& bits, CodebookTally& tally)
     if (tally.entries > kMostEntries) {
         return "Vorbis codebooks of more than " + std::to_string(kMostEntries) + " entries together";
     }
-    std::string error = skipLengths(bits, entries);
+    CodeTally code;
+    std::string error = readLengths(bits, entries, code);
     if (!error.empty()) return error;
+    if (!isWholeCode(code)) return "a Vorbis codebook whose codeword lengths make no whole code";
 
     std::int64_t lookup = bits.read(4);
     if (lookup < 0) return kCutShort;

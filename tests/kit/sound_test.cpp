@@ -316,6 +316,8 @@ struct CraftedFile {
 };
 
 OggBytes codebookWithoutDimensions() { return craftSound({.extraBooks = 1, .extraDimensions = 0}); }
+// Three codewords of two bits leave the fourth unused: libvorbis cannot build the book's decoder.
+OggBytes codebookWithCodewordsLeftOver() { return craftSound({.extraBooks = 1, .extraEntries = 3, .extraWholeCode = false}); }
 OggBytes codebookJustInTheBudget() { return craftSound({.extraBooks = 1, .extraEntries = kitsound::kMostBookEntries}); }
 OggBytes codebookOverTheBudget() { return craftSound({.extraBooks = 1, .extraEntries = kitsound::kMostBookEntries + 1}); }
 OggBytes codebooksOverTheirBudgetTogether() { return craftSound({.extraBooks = 5, .extraEntries = 60000}); }
@@ -354,6 +356,8 @@ OggBytes brokenPageInTheMiddle()
 
 const CraftedFile kCraftedFiles[] = {
     {"CodebookWithoutDimensions", codebookWithoutDimensions, "a Vorbis codebook without dimensions"},
+    {"CodebookWithCodewordsLeftOver", codebookWithCodewordsLeftOver,
+     "a Vorbis codebook whose codeword lengths make no whole code"},
     {"CodebookJustInTheBudget", codebookJustInTheBudget, ""},
     {"CodebookOverTheBudget", codebookOverTheBudget, "a Vorbis codebook of 65537 entries (at most 65536)"},
     {"CodebooksOverTheirBudgetTogether", codebooksOverTheirBudgetTogether,

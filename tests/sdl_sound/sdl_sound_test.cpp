@@ -18,6 +18,7 @@
 #include "kit_core.hpp"
 #include "ogg_pages.hpp"
 #include "sdl_sound.hpp"
+#include "sound_decode.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -123,12 +124,17 @@ TEST_F(SdlSoundTest, AFileTheHeadlessKitRefusesIsRefusedAndNamed)
 }
 
 // Decoding these two links one after the other makes libvorbis divide by zero (from the fuzz
-// corpus): the sound falls silent, and Log.txt says it broke while it played.
+// corpus). Loading refuses them now, so they are handed to the backend as a sound whose trouble no
+// check at load foresaw: the trap ends its decoding, the sound falls silent, and Log.txt says it
+// broke while it played.
 TEST_F(SdlSoundTest, ASoundThatBreaksWhilePlayingIsNamedAsSuch)
 {
-    fs::copy_file(fs::path(DARKMAZE_SOUND_CORPUS) / "division_by_zero_across_two_links.ogg", "Music/links.ogg");
-    int handle = loadSound("Music\\links.ogg", 3, -1);
-    ASSERT_GT(handle, 0) << readText("Log.txt");
+    std::ifstream in(fs::path(DARKMAZE_SOUND_CORPUS) / "division_by_zero_across_two_links.ogg", std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    const kitsound::SoundFacts facts{.channels = 1, .rate = 44100, .frames = 267392, .oggBytes = bytes.size()};
+    int handle = kitcore::keepSound("Music\\links.ogg", std::move(bytes), facts, 3);
+    ASSERT_GT(handle, 0);
     ASSERT_EQ(playSound(handle, kPlayOnce, 1), 0);
     EXPECT_LT(untilSilent(handle), kLongestWait);
     std::string log = readText("Log.txt");

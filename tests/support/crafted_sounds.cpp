@@ -68,14 +68,14 @@ int bitsOf(std::int64_t value)
 // A codebook of a whole code tree (libvorbis refuses any other), with no lookup table: of its
 // entries, those that do not fill the longest length's leaves take one bit less; with a lookup
 // table of zeros or none.
-void putCodebook(BitWriter& bits, std::int64_t entries, int dimensions, bool lookup)
+void putCodebook(BitWriter& bits, std::int64_t entries, int dimensions, bool lookup, bool wholeCode)
 {
     bits.put(0x564342, 24);
     bits.put(static_cast<std::uint64_t>(dimensions), 16);
     bits.put(static_cast<std::uint64_t>(entries), 24);
     bits.put(1, 1);  // ordered: runs of entries of one length, each one bit longer
     int longest = std::max(bitsOf(entries - 1), 1);
-    std::int64_t shorter = (std::int64_t{1} << longest) - entries;
+    std::int64_t shorter = wholeCode ? (std::int64_t{1} << longest) - entries : 0;
     if (shorter > 0) {
         bits.put(static_cast<std::uint64_t>(longest - 2), 5);
         bits.put(static_cast<std::uint64_t>(shorter), bitsOf(entries));
@@ -118,7 +118,7 @@ OggBytes setup(const CraftedSound& sound)
     bits.put(0, 4);
     bits.put(0, 1);
     bits.put(0b10, 2);
-    for (int book = 0; book < sound.extraBooks; ++book) putCodebook(bits, sound.extraEntries, sound.extraDimensions, sound.extraLookup);
+    for (int book = 0; book < sound.extraBooks; ++book) putCodebook(bits, sound.extraEntries, sound.extraDimensions, sound.extraLookup, sound.extraWholeCode);
     bits.put(0, 6);   // one time-domain transform,
     bits.put(0, 16);  // of type 0
     bits.put(0, 6);   // one floor,

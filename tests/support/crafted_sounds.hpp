@@ -14,6 +14,8 @@ struct CraftedSound {
     std::int64_t extraEntries = 2;   // entries of each: up to 2^24 - 1
     int extraDimensions = 1;
     bool extraLookup = false;        // a lookup table of one bit for each dimension of each entry
+    bool extraWholeCode = true;      // codeword lengths that make a whole prefix code; else all of
+                                     // the longest length, which leaves codewords unused
     int packets = 4;                 // audio packets, each 128 samples of silence
     std::size_t packetBytes = 1;     // bytes of each (padding after the one that counts)
 };
