@@ -7,11 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
-#include "decode_trap.hpp"
 #include "kit_core.hpp"
 #include "ogg_walk.hpp"
 #include "regular_file.hpp"
@@ -120,26 +118,10 @@ struct OggDecoder {
     int channels = 0;
     std::int64_t decoded = 0;  // samples per channel handed out since the first
     std::int64_t most = 0;
-    bool trapped = false;      // a call into it trapped: its state is unknown, it is never used again
 };
-
-namespace {
-
-// Decoders a call trapped in: the library's state inside them is undefined after the jump out, so
-// they are never cleared or freed, only kept here, in a list that outlives every destructor (they
-// stay reachable to the end, so a leak check does not count them).
-std::mutex abandonedGuard;
-std::vector<OggDecoder*>& abandoned = *new std::vector<OggDecoder*>;
-
-}  // namespace
 
 void OggDecoderClose::operator()(OggDecoder* decoder) const
 {
-    if (decoder->trapped) {
-        std::lock_guard lock(abandonedGuard);
-        abandoned.push_back(decoder);
-        return;
-    }
     ov_clear(&decoder->vf);
     delete decoder;
 }
@@ -206,7 +188,6 @@ void forgetLoadedSounds() { keptBytes = 0; }
 
 OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes, const SoundFacts& facts)
 {
-    catchDecodeTraps();
     OggDecoderPtr decoder(new OggDecoder);
     if (!open(bytes, facts.oggBytes, decoder->source, decoder->vf).empty()) {
         delete decoder.release();
@@ -219,57 +200,31 @@ OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes, const SoundFa
     return decoder;
 }
 
-namespace {
-
-struct ReadRequest {
-    OggDecoder* decoder;
-    std::int16_t* to;
-    long frames;
-};
-
-long readSome(void* context)
+long decodeSome(OggDecoder& decoder, std::int16_t* to, long frames)
 {
-    const ReadRequest& request = *static_cast<ReadRequest*>(context);
-    OggDecoder& decoder = *request.decoder;
     for (;;) {
         std::int64_t left = decoder.most - decoder.decoded;
-        if (left <= 0 || request.frames <= 0) return 0;
+        if (left <= 0 || frames <= 0) return 0;
         float** planes = nullptr;
         int section = 0;
-        long got = ov_read_float(&decoder.vf, &planes, static_cast<int>(std::min<std::int64_t>(request.frames, left)), &section);
+        long got = ov_read_float(&decoder.vf, &planes, static_cast<int>(std::min<std::int64_t>(frames, left)), &section);
         if (got == OV_HOLE) continue;
         if (got <= 0) return got == 0 ? 0 : -1;
         if (ov_info(&decoder.vf, section)->channels != decoder.channels) return -1;
         auto channels = static_cast<std::size_t>(decoder.channels);
         for (std::size_t c = 0; c < channels; ++c) {
             const float* plane = planes[c];
-            for (long i = 0; i < got; ++i) request.to[static_cast<std::size_t>(i) * channels + c] = toSample(plane[i]);
+            for (long i = 0; i < got; ++i) to[static_cast<std::size_t>(i) * channels + c] = toSample(plane[i]);
         }
         decoder.decoded += got;
         return got;
     }
 }
 
-long seekToStart(void* context) { return ov_pcm_seek(&static_cast<OggDecoder*>(context)->vf, 0); }
-
-}  // namespace
-
-long decodeSome(OggDecoder& decoder, std::int16_t* to, long frames)
-{
-    if (decoder.trapped) return -1;
-    ReadRequest request{&decoder, to, frames};
-    long got = -1;
-    if (!runGuarded(readSome, &request, got)) decoder.trapped = true;
-    return decoder.trapped ? -1 : got;
-}
-
 bool rewind(OggDecoder& decoder)
 {
-    if (decoder.trapped) return false;
     decoder.decoded = 0;
-    long sought = -1;
-    if (!runGuarded(seekToStart, &decoder, sought)) decoder.trapped = true;
-    return !decoder.trapped && sought == 0;
+    return ov_pcm_seek(&decoder.vf, 0) == 0;
 }
 
 }  // namespace kitsound

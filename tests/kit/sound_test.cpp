@@ -1,10 +1,7 @@
 // Sounds of the headless kit: lengths on the simulated clock, the three playback buffers of a
 // sound, looping and stopping, failed loads, and the calls the trace sees.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +12,6 @@
 #include "fixture_files.hpp"
 #include "kit_folder.hpp"
 #include "ogg_pages.hpp"
-#include "decode_trap.hpp"
 #include "ogg_walk.hpp"
 #include "sound_decode.hpp"
 #include "vorbis_setup.hpp"
@@ -411,36 +407,6 @@ TEST_F(SoundTest, SoundsTogetherStayWithinTheirBudget)
     ASSERT_EQ(initKit(), 0);
     EXPECT_GT(loadSound("Music\\large.ogg", 1, -1), 0);
 }
-
-// A SIGFPE that another process or thread sends is no trap of the decoder's: inside a guarded
-// call it still goes to what handled it before, which ends the process (the default kills it; a
-// sanitizer's handler reports and exits), where a swallowed one would let the call return.
-struct SentSignal {
-    const char* name;
-    long (*send)(void*);
-};
-
-const SentSignal kSentSignals[] = {
-    {"ByKill", [](void*) -> long { return kill(getpid(), SIGFPE); }},
-    {"ByRaise", [](void*) -> long { return raise(SIGFPE); }},
-};
-
-class SentSignalTest : public ::testing::TestWithParam<SentSignal> {};
-
-TEST_P(SentSignalTest, EndsTheProcessEvenInsideAGuardedCall)
-{
-    EXPECT_EXIT(
-        {
-            kitsound::catchDecodeTraps();
-            long result = 0;
-            kitsound::runGuarded(GetParam().send, nullptr, result);
-            std::exit(0);
-        },
-        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Senders, SentSignalTest, ::testing::ValuesIn(kSentSignals),
-                         [](const ::testing::TestParamInfo<SentSignal>& row) { return std::string(row.param.name); });
 
 struct SampleCase {
     const char* name;

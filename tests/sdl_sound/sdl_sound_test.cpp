@@ -123,10 +123,10 @@ TEST_F(SdlSoundTest, AFileTheHeadlessKitRefusesIsRefusedAndNamed)
         << readText("Log.txt");
 }
 
-// Decoding these two links one after the other makes libvorbis divide by zero (from the fuzz
-// corpus). Loading refuses them now, so they are handed to the backend as a sound whose trouble no
-// check at load foresaw: the trap ends its decoding, the sound falls silent, and Log.txt says it
-// broke while it played.
+// libvorbis cannot build a decoder for the second of these two links (a codebook's lengths make no
+// whole code; from the fuzz corpus). Loading refuses them, so they are handed to the backend as a
+// sound whose trouble no check at load foresaw: its decoding fails when it reaches the second link,
+// the sound falls silent, and Log.txt says it broke while it played.
 TEST_F(SdlSoundTest, ASoundThatBreaksWhilePlayingIsNamedAsSuch)
 {
     std::ifstream in(fs::path(DARKMAZE_SOUND_CORPUS) / "division_by_zero_across_two_links.ogg", std::ios::binary);
