@@ -195,8 +195,6 @@ OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes, const SoundFa
     }
     decoder->channels = ov_info(&decoder->vf, 0)->channels;
     decoder->most = mostFrames(ov_info(&decoder->vf, 0)->rate);
-    // Builds the decoder now, as the first play would: a stream it cannot be built from fails here.
-    if (!rewind(*decoder)) return nullptr;
     return decoder;
 }
 

@@ -60,8 +60,9 @@ struct OggDecoderClose {
 };
 using OggDecoderPtr = std::unique_ptr<OggDecoder, OggDecoderClose>;
 
-// A decoder over the bytes of a file that measureOgg accepted with these facts, built whole as a
-// play needs it; the bytes' storage must outlive it. Null when it cannot be opened.
+// A decoder over the bytes of a file that measureOgg accepted with these facts; the bytes' storage
+// must outlive it. Null when it cannot be opened. The library builds its decoding state at the
+// first rewind or decodeSome, where a stream it cannot be built from fails.
 OggDecoderPtr openDecoder(const std::vector<unsigned char>& bytes, const SoundFacts& facts);
 
 // Decodes up to frames more samples per channel into to, 16-bit and interleaved in the file's
