@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "picture_header.hpp"
+
 namespace kitcore {
 
 namespace {
@@ -39,11 +41,6 @@ long long blocksOf(long long pixels, int factor, int maxFactor)
 {
     long long samples = (pixels * factor + maxFactor - 1) / maxFactor;
     return (samples + 7) / 8;
-}
-
-bool isFrameStart(unsigned marker)
-{
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 std::string readFrame(const Bytes& file, std::size_t at, std::size_t end, unsigned marker, Frame& frame)
@@ -172,7 +169,7 @@ std::string jpegWalkProblem(const Bytes& file)
         std::size_t end = at + length;
         if (end > file.size()) break;  // cut short: the decoder reports it or fills in
         std::string problem;
-        if (isFrameStart(marker)) problem = readFrame(file, at + 2, end, marker, frame);
+        if (isJpegFrameStart(marker)) problem = readFrame(file, at + 2, end, marker, frame);
         if (marker == 0xDA) {
             if (++scans > kMaxJpegScans) return "JPEG with too many scans (over " + std::to_string(kMaxJpegScans) + ")";
             problem = readScan(file, at + 2, end, frame, blocks);

@@ -52,11 +52,6 @@ PictureHeader pngHeader(const Bytes& file)
     return header;
 }
 
-bool isFrameStart(unsigned marker)
-{
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
 // Walks the JPEG segments up to the frame header, which holds the size.
 PictureHeader jpegHeader(const Bytes& file)
 {
@@ -69,7 +64,7 @@ PictureHeader jpegHeader(const Bytes& file)
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { at += 2; continue; }
         if (marker == 0xD9 || marker == 0xDA) return header;
         std::size_t length = bigEndian(file, at + 2, 2);
-        if (isFrameStart(marker) && at + 9 <= file.size()) {
+        if (isJpegFrameStart(marker) && at + 9 <= file.size()) {
             header.height = bigEndian(file, at + 5, 2);
             header.width = bigEndian(file, at + 7, 2);
             return header;

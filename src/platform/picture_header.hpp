@@ -28,6 +28,12 @@ struct PictureHeader {
 
 PictureHeader readPictureHeader(const std::vector<std::uint8_t>& file);
 
+// Whether a JPEG marker begins a frame header (SOF0 to SOF15 but DHT, JPG and DAC).
+inline bool isJpegFrameStart(unsigned marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // Why a picture with this header is not to be decoded, given the pixels already decoded; empty
 // when it may be. A header whose size cannot be read is refused.
 std::string pictureHeaderProblem(const PictureHeader& header, long long pixelsDecoded);
